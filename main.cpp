@@ -1,0 +1,16 @@
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    // One look on every platform.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    TForm1 Form1;
+    Form1.move(170, 195);
+    Form1.showMaximized();
+    return QApplication::exec();
+}

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Install what is missing, build, and start Ondulix.
+set -euo pipefail
+source "$(dirname "$0")/setup.sh"
+ondulix_install_packages
+ondulix_build > /dev/null
+exec "$ONDULIX_BUILD/ondulix" "$@"

@@ -1,0 +1,208 @@
+#include "Unit1.h"
+
+#include "NumberFormat.h"
+#include "ui_Unit1.h"
+
+#include <QClipboard>
+#include <QFont>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TForm1>())
+{
+    Q_INIT_RESOURCE(resources);
+
+    // The layout names the classic Windows face; where it is missing the
+    // metric-compatible Liberation Sans takes its place.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+
+    // The scroll bars get their start positions here, before any handler is connected.
+    ui->setupUi(this);
+
+    // Labels take the size of their text, whatever the face turns out to be.
+    for (QLabel *label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7, ui->Label8})
+        label->adjustSize();
+
+    ui->Image1->setPixmap(QPixmap::fromImage(ui->PaintBox1->background()));
+
+    FormCreate();
+
+    connect(ui->ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
+    connect(ui->ScrollBar2, &QScrollBar::valueChanged, this, &TForm1::ScrollBar2Change);
+    connect(ui->CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
+    connect(ui->CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
+    connect(ui->PaintBox1, &ChartView::paint, this, &TForm1::PaintBox1Paint);
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ui->Ende, &QPushButton::clicked, this, &TForm1::EndeClick);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+
+    // Mouse moves reach the window through these four surfaces.
+    for (QWidget *w : {static_cast<QWidget *>(ui->PaintBox1), ui->ClientArea, static_cast<QWidget *>(ui->Panel1),
+                       static_cast<QWidget *>(ui->Panel2)})
+        w->installEventFilter(this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate()
+{
+    // Qt paints every window through an off-screen backing store, so the
+    // window is double-buffered from the start.
+    SnapshotBitmap = QImage(ui->Image1->size(), QImage::Format_RGB32);
+
+    Diameter = ui->ScrollBar1->value() * 1e-6L;
+    ui->Durchmesser->setText(NumberFormat::general(Diameter * 1000));
+    Wavelength = ui->ScrollBar2->value() * 1e-9L;
+    ui->Edit1->setText(NumberFormat::integer(ui->ScrollBar2->value()));
+}
+
+void TForm1::ScrollBar1Change()
+{
+    Diameter = ui->ScrollBar1->value() * 1e-6L;
+    ui->Durchmesser->setText(NumberFormat::general(Diameter * 1000));
+    ui->PaintBox1->repaintNow();
+    if (ui->CheckBox1->isChecked())
+        DrawSlitCurve();
+    if (ui->CheckBox2->isChecked())
+        DrawCircleCurve();
+    ui->PaintBox1->flush();
+}
+
+void TForm1::ScrollBar2Change()
+{
+    Wavelength = ui->ScrollBar2->value() * 1e-9L;
+    ui->Edit1->setText(NumberFormat::integer(ui->ScrollBar2->value()));
+    ui->PaintBox1->repaintNow();
+    if (ui->CheckBox1->isChecked())
+        DrawSlitCurve();
+    if (ui->CheckBox2->isChecked())
+        DrawCircleCurve();
+    ui->PaintBox1->flush();
+}
+
+void TForm1::CheckBox1Click()
+{
+    if (ui->CheckBox1->isChecked())
+        DrawSlitCurve();
+    else
+        ui->PaintBox1->repaintNow();
+    if (ui->CheckBox2->isChecked())
+        DrawCircleCurve();
+    ui->PaintBox1->flush();
+}
+
+void TForm1::CheckBox2Click()
+{
+    if (ui->CheckBox2->isChecked())
+        DrawCircleCurve();
+    else
+        ui->PaintBox1->repaintNow();
+    if (ui->CheckBox1->isChecked())
+        DrawSlitCurve();
+    ui->PaintBox1->flush();
+}
+
+void TForm1::PaintBox1Paint()
+{
+    if (ui->CheckBox1->isChecked())
+        DrawSlitCurve();
+    if (ui->CheckBox2->isChecked())
+        DrawCircleCurve();
+}
+
+void TForm1::DrawSlitCurve()
+{
+    Wavelength = ui->ScrollBar2->value() * 1e-9L;
+    ui->PaintBox1->trace(Curve::Slit, Diameter, Wavelength);
+}
+
+void TForm1::DrawCircleCurve()
+{
+    Wavelength = ui->ScrollBar2->value() * 1e-9L;
+    ui->PaintBox1->trace(Curve::Circle, Diameter, Wavelength);
+}
+
+void TForm1::PaintBox1MouseMove(int x, int y)
+{
+    ui->Winkel->setText(NumberFormat::fixed(ChartMapping::columnToDegrees(x)));
+    ui->Intensitaet->setText(NumberFormat::fixed(ChartMapping::rowToPercent(y)));
+}
+
+void TForm1::blankReadout()
+{
+    const QString blank(8, QLatin1Char(' '));
+    ui->Winkel->setText(blank);
+    ui->Intensitaet->setText(blank);
+}
+
+void TForm1::FormMouseMove()
+{
+    blankReadout();
+}
+
+void TForm1::Panel1MouseMove()
+{
+    blankReadout();
+}
+
+void TForm1::Panel2MouseMove()
+{
+    blankReadout();
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        auto *widget = static_cast<QWidget *>(watched);
+        const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (widget == ui->PaintBox1) {
+            PaintBox1MouseMove(pos.x(), pos.y());
+        } else if (widget->childAt(pos) == nullptr) {
+            // Qt hands a move that a child leaves unhandled on to its parent;
+            // a move over a child control belongs to the child, so only the
+            // bare area of a surface counts.
+            if (widget == ui->Panel1)
+                Panel1MouseMove();
+            else if (widget == ui->Panel2)
+                Panel2MouseMove();
+            else if (widget == ui->ClientArea)
+                FormMouseMove();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::Button1Click()
+{
+    // The clipboard gets the chart exactly as it shows, background and curves.
+    {
+        QPainter painter(&SnapshotBitmap);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, ui->PaintBox1->shownImage());
+    }
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(SnapshotBitmap);
+}
+
+void TForm1::EndeClick()
+{
+    SnapshotBitmap = QImage();
+    close();
+}
+
+void TForm1::Button2Click()
+{
+    ui->Panel5->setVisible(true);
+    ui->Panel6->setVisible(true);
+}
+
+void TForm1::Button3Click()
+{
+    ui->Panel5->setVisible(false);
+    ui->Panel6->setVisible(false);
+}
