@@ -1,0 +1,71 @@
+#include "WindowFixture.h"
+
+#include "ChartBackground.h"
+
+#include <QPainter>
+#include <QScreen>
+#include <QtTest>
+
+QImage expectedChart(const QList<Curve> &traces, long double diameter, long double wavelength)
+{
+    QImage image = renderChartBackground();
+    QPainter painter(&image);
+    for (Curve curve : traces)
+        traceCurve(painter, curve, diameter, wavelength);
+    return image;
+}
+
+QString firstDifference(const QImage &actual, const QImage &expected)
+{
+    if (actual.size() != expected.size())
+        return QStringLiteral("size %1x%2, expected %3x%4")
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    const QImage a = actual.convertToFormat(QImage::Format_RGB32);
+    const QImage e = expected.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != e.pixel(x, y))
+                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixel(x, y), 8, 16)
+                    .arg(e.pixel(x, y), 8, 16);
+    return {};
+}
+
+QImage screenPixels(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    const QPoint origin = widget->mapTo(window, QPoint(0, 0));
+    const QPixmap shot = window->screen()->grabWindow(window->winId(), origin.x(), origin.y(), widget->width(),
+                                                      widget->height());
+    return shot.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+WindowFixture::WindowFixture()
+    : m_form(std::make_unique<TForm1>())
+{
+    m_form->move(0, 0);
+    m_form->show();
+    if (!QTest::qWaitForWindowExposed(m_form.get()))
+        qFatal("the window did not show");
+}
+
+WindowFixture::~WindowFixture() = default;
+
+void WindowFixture::click(const char *name)
+{
+    QWidget *w = widget(name);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+void WindowFixture::closeInfo()
+{
+    click("Button3");
+    QVERIFY(!widget("Panel5")->isVisible());
+    // The uncovered chart reaches the screen with the next paint.
+    QTRY_COMPARE(screenPixels(chart()), chart()->shownImage().convertToFormat(QImage::Format_RGB32));
+}

@@ -1,0 +1,439 @@
+#include "NumberFormat.h"
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QLocale German(QLocale::German, QLocale::Germany);
+const QLocale English(QLocale::English, QLocale::UnitedStates);
+
+QPoint scrollBarPart(QScrollBar *bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+}
+
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startState();
+    void layout_data();
+    void layout();
+    void stackingAndTabOrder();
+    void infoPanel();
+    void fieldTexts_data();
+    void fieldTexts();
+    void chartAfterHandlers_data();
+    void chartAfterHandlers();
+    void toolkitRepaintUsesScrollBarWavelength();
+    void keysAndTroughClicks_data();
+    void keysAndTroughClicks();
+    void dragUpdatesEveryPosition();
+    void typedTextChangesNothing();
+
+private:
+    std::unique_ptr<WindowFixture> f;
+};
+
+void TestWindow::initTestCase()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+void TestWindow::init()
+{
+    QLocale::setDefault(German);
+    f = std::make_unique<WindowFixture>();
+}
+
+void TestWindow::cleanup()
+{
+    f.reset();
+}
+
+void TestWindow::startState()
+{
+    QCOMPARE(f->form()->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(f->form()->windowTitle(), QStringLiteral("Ondulix"));
+    QVERIFY(!f->form()->windowIcon().isNull());
+    QVERIFY(f->widget("Panel5")->isVisible());
+    QVERIFY(f->widget("Panel6")->isVisible());
+    QCOMPARE(f->edit("Durchmesser")->text(), QStringLiteral("0,05"));
+    QCOMPARE(f->edit("Edit1")->text(), QStringLiteral("500"));
+    QCOMPARE(f->edit("Winkel")->text(), QString());
+    QCOMPARE(f->edit("Intensitaet")->text(), QString());
+    QVERIFY(f->checkBox("CheckBox1")->isChecked());
+    QVERIFY(!f->checkBox("CheckBox2")->isChecked());
+    QCOMPARE(f->form()->diameter(), 50 * 1e-6L);
+    QCOMPARE(f->form()->wavelength(), 500 * 1e-9L);
+
+    QScrollBar *s1 = f->scrollBar("ScrollBar1");
+    QScrollBar *s2 = f->scrollBar("ScrollBar2");
+    QCOMPARE(QList<int>({s1->minimum(), s1->maximum(), s1->value(), s1->singleStep(), s1->pageStep()}),
+             QList<int>({20, 300, 50, 1, 10}));
+    QCOMPARE(QList<int>({s2->minimum(), s2->maximum(), s2->value(), s2->singleStep(), s2->pageStep()}),
+             QList<int>({400, 650, 500, 1, 10}));
+    QCOMPARE(f->chart()->cursor().shape(), Qt::CrossCursor);
+
+    // Nothing is traced until the chart is first painted, when the info
+    // panel uncovers it.
+    QCOMPARE(f->chart()->shownImage(), f->chart()->background());
+    f->closeInfo();
+    const QString diff = firstDifference(screenPixels(f->chart()), expectedChart({Curve::Slit}, 5e-5L, 5e-7L));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestWindow::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Image1") << "Image1" << QRect(8, 8, 640, 680) << "";
+    QTest::newRow("PaintBox1") << "PaintBox1" << QRect(8, 8, 640, 680) << "";
+    QTest::newRow("Panel1") << "Panel1" << QRect(656, 8, 313, 201) << "";
+    QTest::newRow("Label5") << "Label5" << QRect(80, 8, 0, 0) << "optische Öffnung";
+    QTest::newRow("Label1") << "Label1" << QRect(16, 128, 0, 0) << "Durchmesser der Öffnung in mm";
+    QTest::newRow("ScrollBar1") << "ScrollBar1" << QRect(16, 148, 217, 12) << "";
+    QTest::newRow("Durchmesser") << "Durchmesser" << QRect(240, 142, 49, 22) << "";
+    QTest::newRow("CheckBox1") << "CheckBox1" << QRect(24, 56, 113, 17) << "Spaltblende";
+    QTest::newRow("CheckBox2") << "CheckBox2" << QRect(24, 80, 113, 17) << "Kreisblende";
+    QTest::newRow("Panel2") << "Panel2" << QRect(656, 496, 313, 193) << "";
+    QTest::newRow("Button1") << "Button1" << QRect(56, 80, 201, 25) << "Speichern --> Clipboard";
+    QTest::newRow("Ende") << "Ende" << QRect(56, 120, 203, 25) << "Ende";
+    QTest::newRow("Button2") << "Button2" << QRect(56, 40, 201, 25) << "Info";
+    QTest::newRow("Panel3") << "Panel3" << QRect(656, 320, 313, 169) << "";
+    QTest::newRow("Label4") << "Label4" << QRect(104, 9, 0, 0) << "Kurvenwerte";
+    QTest::newRow("Label2") << "Label2" << QRect(16, 89, 0, 0) << "Winkel in Grad";
+    QTest::newRow("Label3") << "Label3" << QRect(16, 121, 0, 0) << "Intensität in Prozent";
+    QTest::newRow("Label6") << "Label6" << QRect(72, 33, 0, 0) << "(Cursor im Graphikfenster)";
+    QTest::newRow("Winkel") << "Winkel" << QRect(168, 83, 49, 22) << "";
+    QTest::newRow("Intensitaet") << "Intensitaet" << QRect(168, 115, 49, 22) << "";
+    QTest::newRow("Panel4") << "Panel4" << QRect(656, 216, 313, 97) << "";
+    QTest::newRow("Label7") << "Label7" << QRect(88, 8, 0, 0) << "Wellenlänge (nm)";
+    QTest::newRow("ScrollBar2") << "ScrollBar2" << QRect(16, 56, 217, 12) << "";
+    QTest::newRow("Edit1") << "Edit1" << QRect(240, 50, 49, 22) << "";
+    QTest::newRow("Panel5") << "Panel5" << QRect(8, 8, 641, 681) << "";
+    QTest::newRow("Image2") << "Image2" << QRect(28, 28, 585, 579) << "";
+    QTest::newRow("Label8") << "Label8" << QRect(504, 656, 0, 0) << "";
+    QTest::newRow("Button3") << "Button3" << QRect(236, 628, 169, 25) << "Infobox schließen";
+    QTest::newRow("Panel6") << "Panel6" << QRect(656, 8, 313, 681) << "";
+}
+
+void TestWindow::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QWidget *w = f->widget(name.toLatin1().constData());
+    QVERIFY(w);
+    // Labels keep their place and take the size of their text.
+    if (auto *label = qobject_cast<QLabel *>(w); label && geometry.isEmpty()) {
+        QCOMPARE(w->pos(), geometry.topLeft());
+        QCOMPARE(w->size(), label->sizeHint());
+    } else {
+        QCOMPARE(w->geometry(), geometry);
+    }
+    if (!text.isEmpty())
+        QCOMPARE(w->property("text").toString(), text);
+    // Positions are exact in the window's client area: nothing shifts them.
+    if (w->parentWidget()->objectName() == QLatin1String("ClientArea"))
+        QCOMPARE(w->mapTo(f->form(), QPoint(0, 0)), geometry.topLeft());
+}
+
+void TestWindow::stackingAndTabOrder()
+{
+    QWidget *client = f->widget("ClientArea");
+    // Info panel and Panel6 in front at start; later panels above earlier ones.
+    QCOMPARE(client->childAt(300, 300), f->widget("Image2"));
+    QCOMPARE(client->childAt(660, 12), f->widget("Panel6"));
+    f->closeInfo();
+    QCOMPARE(client->childAt(300, 300), f->widget("PaintBox1"));
+    QCOMPARE(client->childAt(660, 12), f->widget("Panel1"));
+
+    // With the info panel hidden, Tab visits the controls in this order.
+    const QStringList order = {"ScrollBar1", "Durchmesser", "CheckBox1", "CheckBox2", "Button1", "Ende",
+                               "Button2",    "Winkel",      "Intensitaet", "ScrollBar2", "Edit1"};
+    f->scrollBar("ScrollBar1")->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), f->widget("ScrollBar1"));
+    for (int i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), order[i % order.size()]);
+    }
+    // With it shown, its button follows Edit1.
+    f->click("Button2");
+    f->edit("Edit1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button3"));
+}
+
+void TestWindow::infoPanel()
+{
+    f->scrollBar("ScrollBar1")->setValue(80);
+    f->checkBox("CheckBox2")->setChecked(true);
+    f->closeInfo();
+    QVERIFY(!f->widget("Panel6")->isVisible());
+    const QImage both = expectedChart({Curve::Slit, Curve::Circle}, 80e-6L, 500e-9L);
+    QString diff = firstDifference(screenPixels(f->chart()), both);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+    f->click("Button2");
+    QVERIFY(f->widget("Panel5")->isVisible());
+    QVERIFY(f->widget("Panel6")->isVisible());
+    // Nothing else changes.
+    QCOMPARE(f->edit("Durchmesser")->text(), QStringLiteral("0,08"));
+    QVERIFY(f->checkBox("CheckBox2")->isChecked());
+    f->closeInfo();
+    diff = firstDifference(screenPixels(f->chart()), both);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestWindow::fieldTexts_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    for (const auto &[locale, name] : {std::pair{German, "de"}, std::pair{English, "en"}}) {
+        const bool de = name == QLatin1String("de");
+        const QString sep = de ? QStringLiteral(",") : QStringLiteral(".");
+        for (const auto &[position, text] : {std::pair{20, "0#02"}, {50, "0#05"}, {123, "0#123"}, {300, "0#3"}}) {
+            QTest::addRow("%s ScrollBar1 %d", name, position)
+                << locale << "ScrollBar1" << position << "Durchmesser" << QString::fromLatin1(text).replace('#', sep);
+        }
+        for (int position : {400, 650, 517})
+            QTest::addRow("%s ScrollBar2 %d", name, position)
+                << locale << "ScrollBar2" << position << "Edit1" << QString::number(position);
+    }
+}
+
+void TestWindow::fieldTexts()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, bar);
+    QFETCH(int, position);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QLocale::setDefault(locale);
+    f->closeInfo();
+    QScrollBar *s = f->scrollBar(bar.toLatin1().constData());
+    // Come from the other end so that the position is a change.
+    s->setValue(position == s->minimum() ? s->maximum() : s->minimum());
+    s->setValue(position);
+    QCOMPARE(f->edit(field.toLatin1().constData())->text(), text);
+}
+
+void TestWindow::chartAfterHandlers_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QList<Curve>>("traces");
+    QTest::addColumn<int>("diameter");
+    QTest::addColumn<int>("wavelength");
+
+    using C = QList<Curve>;
+    QTest::newRow("start") << QStringList{} << C{Curve::Slit} << 50 << 500;
+    QTest::newRow("tick circle: black stays on top") << QStringList{"CheckBox2"}
+                                                     << C{Curve::Slit, Curve::Circle, Curve::Slit} << 50 << 500;
+    QTest::newRow("then a scroll step: red above black")
+        << QStringList{"CheckBox2", "ScrollBar1=64"} << C{Curve::Slit, Curve::Circle} << 64 << 500;
+    QTest::newRow("then the info panel: red above black")
+        << QStringList{"CheckBox2", "Button2", "Button3"} << C{Curve::Slit, Curve::Circle} << 50 << 500;
+    QTest::newRow("untick slit: bare background") << QStringList{"CheckBox1"} << C{} << 50 << 500;
+    QTest::newRow("circle alone") << QStringList{"CheckBox1", "CheckBox2"} << C{Curve::Circle} << 50 << 500;
+    QTest::newRow("untick slit under circle") << QStringList{"CheckBox2", "CheckBox1"} << C{Curve::Circle} << 50 << 500;
+    QTest::newRow("untick circle over slit") << QStringList{"CheckBox2", "CheckBox2"} << C{Curve::Slit, Curve::Slit}
+                                             << 50 << 500;
+    QTest::newRow("tick slit over circle: black on top")
+        << QStringList{"CheckBox1", "CheckBox2", "CheckBox1"} << C{Curve::Circle, Curve::Slit, Curve::Circle}
+        << 50 << 500;
+    QTest::newRow("wavelength with both") << QStringList{"CheckBox2", "ScrollBar2=633"}
+                                          << C{Curve::Slit, Curve::Circle} << 50 << 633;
+    QTest::newRow("neither, scrolled") << QStringList{"CheckBox1", "ScrollBar1=300", "ScrollBar2=400"} << C{} << 300
+                                       << 400;
+    QTest::newRow("both at the extremes") << QStringList{"CheckBox2", "ScrollBar1=300", "ScrollBar2=400"}
+                                          << C{Curve::Slit, Curve::Circle} << 300 << 400;
+}
+
+void TestWindow::chartAfterHandlers()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QList<Curve>, traces);
+    QFETCH(int, diameter);
+    QFETCH(int, wavelength);
+    f->closeInfo();
+    for (const QString &action : actions) {
+        const QStringList parts = action.split('=');
+        if (parts.size() == 2)
+            f->scrollBar(parts[0].toLatin1().constData())->setValue(parts[1].toInt());
+        else if (action == QLatin1String("Button3"))
+            f->closeInfo();
+        else
+            f->click(action.toLatin1().constData());
+    }
+    const QImage expected = expectedChart(traces, diameter * 1e-6L, wavelength * 1e-9L);
+    QString diff = firstDifference(f->chart()->shownImage(), expected);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    // The handler has put the picture on the screen before returning.
+    diff = firstDifference(screenPixels(f->chart()), expected);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestWindow::toolkitRepaintUsesScrollBarWavelength()
+{
+    f->closeInfo();
+    // Move the wavelength bar without its handler: the next paint must still
+    // trace with the wavelength the bar shows.
+    QScrollBar *s2 = f->scrollBar("ScrollBar2");
+    {
+        const QSignalBlocker blocker(s2);
+        s2->setValue(620);
+    }
+    f->click("Button2");
+    f->closeInfo();
+    QCOMPARE(f->form()->wavelength(), 620e-9L);
+    const QString diff = firstDifference(screenPixels(f->chart()), expectedChart({Curve::Slit}, 5e-5L, 620e-9L));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestWindow::keysAndTroughClicks_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("result");
+    for (const char *bar : {"ScrollBar1", "ScrollBar2"}) {
+        const int start = QByteArray(bar) == "ScrollBar1" ? 50 : 500;
+        const int min = start == 50 ? 20 : 400;
+        const int max = start == 50 ? 300 : 650;
+        QTest::addRow("%s Right", bar) << bar << "Right" << start << start + 1;
+        QTest::addRow("%s Up", bar) << bar << "Up" << start << start + 1;
+        QTest::addRow("%s Left", bar) << bar << "Left" << start << start - 1;
+        QTest::addRow("%s Down", bar) << bar << "Down" << start << start - 1;
+        QTest::addRow("%s PageUp", bar) << bar << "PageUp" << start << start + 10;
+        QTest::addRow("%s PageDown", bar) << bar << "PageDown" << start << start - 10;
+        QTest::addRow("%s Home", bar) << bar << "Home" << start << min;
+        QTest::addRow("%s End", bar) << bar << "End" << start << max;
+        QTest::addRow("%s Right at the end", bar) << bar << "Right" << max << max;
+        QTest::addRow("%s arrow click right", bar) << bar << "AddLine" << start << start + 1;
+        QTest::addRow("%s arrow click left", bar) << bar << "SubLine" << start << start - 1;
+        QTest::addRow("%s trough click right", bar) << bar << "AddPage" << start << start + 10;
+        QTest::addRow("%s trough click left", bar) << bar << "SubPage" << start << start - 10;
+    }
+}
+
+void TestWindow::keysAndTroughClicks()
+{
+    QFETCH(QString, bar);
+    QFETCH(QString, input);
+    QFETCH(int, start);
+    QFETCH(int, result);
+    f->closeInfo();
+    QScrollBar *s = f->scrollBar(bar.toLatin1().constData());
+    s->setValue(start);
+    const std::map<QString, Qt::Key> keys = {{"Right", Qt::Key_Right}, {"Left", Qt::Key_Left},
+                                             {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},
+                                             {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown},
+                                             {"Home", Qt::Key_Home},   {"End", Qt::Key_End}};
+    const std::map<QString, QStyle::SubControl> parts = {{"AddLine", QStyle::SC_ScrollBarAddLine},
+                                                         {"SubLine", QStyle::SC_ScrollBarSubLine},
+                                                         {"AddPage", QStyle::SC_ScrollBarAddPage},
+                                                         {"SubPage", QStyle::SC_ScrollBarSubPage}};
+    if (keys.count(input)) {
+        // A click gives the bar the keyboard focus, as it does for a user.
+        QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, scrollBarPart(s, QStyle::SC_ScrollBarSlider));
+        QCOMPARE(s->value(), start);
+        QTRY_VERIFY(s->hasFocus());
+        QTest::keyClick(s, keys.at(input));
+    } else {
+        QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, scrollBarPart(s, parts.at(input)));
+    }
+    QCOMPARE(s->value(), result);
+    const QString field = bar == QLatin1String("ScrollBar1") ? NumberFormat::general(result * 1e-6L * 1000) : QString::number(result);
+    QCOMPARE(f->edit(bar == QLatin1String("ScrollBar1") ? "Durchmesser" : "Edit1")->text(), field);
+}
+
+void TestWindow::dragUpdatesEveryPosition()
+{
+    f->closeInfo();
+    f->checkBox("CheckBox2")->setChecked(true);
+    QScrollBar *s = f->scrollBar("ScrollBar2");
+    // What the field and the chart showed at each position the bar reported.
+    QList<int> positions;
+    QStringList texts;
+    bool chartFollowed = true;
+    connect(s, &QScrollBar::valueChanged, this, [&](int value) {
+        positions << value;
+        texts << f->edit("Edit1")->text();
+        chartFollowed = chartFollowed
+            && f->chart()->shownImage() == expectedChart({Curve::Slit, Curve::Circle}, 5e-5L, value * 1e-9L);
+    });
+    const QPoint grip = scrollBarPart(s, QStyle::SC_ScrollBarSlider);
+    QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, grip);
+    for (int dx = 1; dx <= 40; ++dx) {
+        const QPointF at = grip + QPoint(dx, 0);
+        QMouseEvent move(QEvent::MouseMove, at, s->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(s, &move);
+    }
+    QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, grip + QPoint(40, 0));
+    // Every position the thumb passed on its way was shown at once.
+    QVERIFY(positions.size() >= 30);
+    QCOMPARE(positions.last(), s->value());
+    for (int i = 0; i < positions.size(); ++i) {
+        QVERIFY(i == 0 || positions[i] > positions[i - 1]);
+        QCOMPARE(texts[i], QString::number(positions[i]));
+    }
+    QVERIFY(chartFollowed);
+    const QString diff = firstDifference(screenPixels(f->chart()),
+                                         expectedChart({Curve::Slit, Curve::Circle}, 5e-5L, s->value() * 1e-9L));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestWindow::typedTextChangesNothing()
+{
+    f->closeInfo();
+    QLineEdit *field = f->edit("Durchmesser");
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, "99");
+    QCOMPARE(field->text(), QStringLiteral("0,0599"));
+    QCOMPARE(f->form()->diameter(), 50e-6L);
+    QString diff = firstDifference(f->chart()->shownImage(), expectedChart({Curve::Slit}, 5e-5L, 5e-7L));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    f->scrollBar("ScrollBar1")->setValue(51);
+    QCOMPARE(field->text(), QStringLiteral("0,051"));
+
+    QLineEdit *edit1 = f->edit("Edit1");
+    edit1->selectAll();
+    QTest::keyClicks(edit1, "x");
+    QCOMPARE(edit1->text(), QStringLiteral("x"));
+    f->scrollBar("ScrollBar2")->setValue(401);
+    QCOMPARE(edit1->text(), QStringLiteral("401"));
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
