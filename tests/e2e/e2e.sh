@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# End-to-end test: the built program on its own X server, driven only with
+# real input (xdotool), read through the real clipboard (xclip) and the screen.
+# usage: e2e.sh PROGRAM E2E_TOOL
+set -euo pipefail
+
+program=$1
+tool=$2
+work=$(mktemp -d)
+xvfb_pid= app_pid=
+
+cleanup() {
+    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Poll until a command succeeds, for at most $1 seconds.
+wait_for() {
+    local seconds=$1; shift
+    local deadline=$((SECONDS + seconds))
+    until "$@" 2>/dev/null; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# A display of our own: the first whose lock file is free.
+for n in $(seq 91 140); do
+    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
+        display=:$n
+        break
+    fi
+done
+[[ -n ${display:-} ]] || fail "no free display"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+wait_for 10 xdotool getmouselocation > /dev/null || fail "Xvfb did not start"
+
+# The user's regional settings are German.
+env -u LC_ALL LANG=de_DE.UTF-8 LC_NUMERIC=de_DE.UTF-8 QT_QPA_PLATFORM=xcb "$program" > "$work/app.log" 2>&1 &
+app_pid=$!
+find_window() { xdotool search --onlyvisible --name '^Ondulix$' | head -n 1; }
+wait_for 20 find_window > /dev/null || fail "the window did not appear"
+wid=$(find_window)
+eval "$(xdotool getwindowgeometry --shell "$wid")" # X, Y of the client area
+echo "window $wid at $X,$Y"
+
+tool() { QT_QPA_PLATFORM=offscreen "$tool" "$@"; }
+tool_x() { QT_QPA_PLATFORM=xcb "$tool" "$@"; }
+
+# Window-relative pointer actions.
+move() { xdotool mousemove --window "$wid" "$1" "$2"; }
+click() { move "$1" "$2"; xdotool click 1; }
+
+# The chart's area on the screen, as a picture.
+chart_shot() { tool_x grab "$1" $((X + 8)) $((Y + 8)) 640 680; }
+
+# Wait until the screen's chart equals the picture in $1.
+screen_shows() {
+    chart_shot "$work/screen.png" && tool compare "$work/screen.png" "$1"
+}
+expect_screen() {
+    wait_for 10 screen_shows "$1" || { tool compare "$work/screen.png" "$1" || true; fail "$2"; }
+}
+
+# A field's text, as a user gets it: click in, select all, copy, read the clipboard.
+field_text() {
+    click "$1" "$2"
+    xdotool key ctrl+a ctrl+c
+    xclip -selection clipboard -o
+}
+expect_field() {
+    local text
+    for _ in $(seq 100); do
+        text=$(field_text "$1" "$2" 2>/dev/null || true)
+        [[ $text == "$3" ]] && return 0
+        sleep 0.05
+    done
+    fail "$4: field shows '$text', expected '$3'"
+}
+
+# Copy the chart and check the clipboard's picture against $1 and the screen.
+expect_clipboard() {
+    click 812 588 # "Speichern --> Clipboard"
+    wait_for 10 bash -c "xclip -selection clipboard -t TARGETS -o | grep -qx image/png" || fail "no picture on the clipboard"
+    xclip -selection clipboard -t image/png -o > "$work/clip.png"
+    tool compare "$work/clip.png" "$1" || fail "$2: clipboard picture differs from the model"
+    chart_shot "$work/screen.png"
+    tool compare "$work/clip.png" "$work/screen.png" || fail "$2: clipboard picture differs from the screen"
+    if xclip -selection clipboard -t TARGETS -o | grep -qiE '^(UTF8_STRING|STRING|TEXT|text/plain)'; then
+        fail "$2: the clipboard offers text"
+    fi
+}
+
+# Durchmesser: Panel1 (656, 8) + (240, 142); Edit1: Panel4 (656, 216) + (240, 50);
+# Winkel and Intensitaet: Panel3 (656, 320) + (168, 83) and (168, 115).
+DURCHMESSER=(920 161) EDIT1=(920 277) WINKEL=(848 414) INTENSITAET=(848 446)
+
+# 1. Close the info panel: background and slit curve at D = 0.05 mm, 500 nm.
+click 328 648
+tool expected "$work/start.png" 50 500 slit
+expect_screen "$work/start.png" "chart after closing the info panel"
+expect_field "${DURCHMESSER[@]}" "0,05" "start value of Durchmesser"
+expect_field "${EDIT1[@]}" "500" "start value of Edit1"
+
+# 2. Tick "Kreisblende": red over the chart, black traced again on top.
+click 688 96
+tool expected "$work/black-on-top.png" 50 500 slit circle slit
+expect_screen "$work/black-on-top.png" "ticking Kreisblende"
+expect_clipboard "$work/black-on-top.png" "both curves, black on top"
+
+# 3. ScrollBar1 (Panel1 + (16, 148), 217 x 12): a click in the trough right
+#    of the thumb (+10), then two arrow keys (+2): 62 micrometres.
+click $((656 + 16 + 200)) $((8 + 148 + 6))
+xdotool key Right Right
+tool expected "$work/d62.png" 62 500 slit circle
+expect_screen "$work/d62.png" "scroll bar 1 at 62"
+expect_field "${DURCHMESSER[@]}" "0,062" "Durchmesser after the scroll steps"
+
+# 4. Untick "Spaltblende"; ScrollBar2 (Panel4 + (16, 56)): the right arrow
+#    button once (+1), then End: 650 nm.
+click 688 72
+click $((656 + 16 + 212)) $((216 + 56 + 6))
+tool expected "$work/l501.png" 62 501 circle
+expect_screen "$work/l501.png" "scroll bar 2 at 501"
+xdotool key End
+tool expected "$work/l650.png" 62 650 circle
+expect_screen "$work/l650.png" "scroll bar 2 at its end"
+expect_field "${EDIT1[@]}" "650" "Edit1 after End"
+expect_clipboard "$work/l650.png" "circle alone"
+
+# 5. The cursor over the chart: the +0.5 degree tick at 100 %, then the
+#    left edge at the top row.
+move $((8 + 407)) $((8 + 20))
+expect_field "${WINKEL[@]}" "0,50" "angle at the +0.5 degree tick"
+move $((8 + 407)) $((8 + 20))
+expect_field "${INTENSITAET[@]}" "100,00" "intensity at 100 %"
+move $((8 + 0)) $((8 + 0))
+expect_field "${INTENSITAET[@]}" "103,30" "intensity at the top row"
+expect_field "${WINKEL[@]}" "-1,83" "angle at the left edge"
+
+# 6. Onto the gap between chart and panels: both fields blank.
+move $((8 + 200)) $((8 + 300))
+move 652 300
+expect_field "${WINKEL[@]}" "        " "angle after leaving onto the window background"
+
+# 7. "Ende" ends the program.
+click 812 628
+wait_for 10 bash -c "! kill -0 $app_pid" || fail "the program did not end"
+wait "$app_pid" || fail "the program exited with an error"
+app_pid=
+echo "1 passed, 0 failed"
