@@ -1,2 +1,87 @@
+// Speed of the model and of a scroll step, the work the program repeats
+// under the mouse. Run with QT_QPA_PLATFORM=offscreen.
+#include "CurveTracer.h"
+#include "Intensity.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QScrollBar>
+#include <QStyleFactory>
+
 #include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_SlitIntensity(benchmark::State &state)
+{
+    long double theta = 0.0123L;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(theta);
+        benchmark::DoNotOptimize(SlitIntensity(theta, 5e-5L, 5e-7L));
+    }
+}
+BENCHMARK(BM_SlitIntensity);
+
+void BM_CircleIntensity(benchmark::State &state)
+{
+    long double theta = 0.0123L;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(theta);
+        benchmark::DoNotOptimize(CircleIntensity(theta, 5e-5L, 5e-7L));
+    }
+}
+BENCHMARK(BM_CircleIntensity);
+
+void traceInto(benchmark::State &state, Curve curve)
+{
+    QImage image(ChartMapping::Width, ChartMapping::Height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (auto _ : state)
+        traceCurve(image, curve, 5e-5L, 5e-7L);
+}
+
+void BM_TraceSlit(benchmark::State &state)
+{
+    traceInto(state, Curve::Slit);
+}
+BENCHMARK(BM_TraceSlit);
+
+void BM_TraceCircle(benchmark::State &state)
+{
+    traceInto(state, Curve::Circle);
+}
+BENCHMARK(BM_TraceCircle);
+
+// One complete ScrollBar1Change with both curves ticked, on a shown window:
+// the synchronous repaint, the direct traces and the pixels on the backing store.
+void BM_ScrollStep(benchmark::State &state)
+{
+    const qreal dpr = static_cast<qreal>(state.range(0));
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(dpr));
+    int argc = 1;
+    char name[] = "ondulix_bench";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    TForm1 form;
+    form.show();
+    form.findChild<QWidget *>(QStringLiteral("Panel5"))->hide();
+    form.findChild<QWidget *>(QStringLiteral("Panel6"))->hide();
+    form.findChild<QCheckBox *>(QStringLiteral("CheckBox2"))->setChecked(true);
+    QApplication::processEvents();
+    auto *bar = form.findChild<QScrollBar *>(QStringLiteral("ScrollBar1"));
+    int step = 0;
+    for (auto _ : state) {
+        // Sweep to and fro across the whole range, as a drag does.
+        bar->setValue(20 + (step < 280 ? step : 560 - step));
+        step = (step + 1) % 560;
+    }
+    qunsetenv("QT_SCALE_FACTOR");
+}
+BENCHMARK(BM_ScrollStep)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
 BENCHMARK_MAIN();

@@ -1,9 +1,35 @@
 #include "CurveTracer.h"
 
+#include "CurvePen.h"
 #include "Intensity.h"
 
-#include <QPainter>
-#include <QPen>
+#include <specialfunctions.h>
+
+#include <cmath>
+
+namespace {
+
+// The intensity operations in double precision. They differ from the
+// extended ones by far less than 1e-12 in 600 I, so where 600 I is not within
+// RowTieMargin of a half the row they give is the same; near a half the
+// extended operation decides. A double sine costs a fraction of an extended one.
+constexpr double RowTieMargin = 1e-7;
+
+double slitEstimate(double theta, double diameter, double wavelength)
+{
+    const double v = std::sin(theta) * ((diameter * M_PI) / wavelength);
+    const double q = std::sin(v) / (v + 1e-12);
+    return q * q;
+}
+
+double circleEstimate(double theta, double diameter, double wavelength)
+{
+    const double v = std::sin(theta) * ((diameter * M_PI) / wavelength);
+    const double q = 2.0 * alglib::besselj1(v) / (v + 1e-11);
+    return q * q;
+}
+
+} // namespace
 
 QColor curveColor(Curve curve)
 {
@@ -28,16 +54,40 @@ CurvePolyline computeCurve(IntensityFunction intensity, long double diameter, lo
     return polyline;
 }
 
-void drawCurve(QPainter &painter, const CurvePolyline &polyline, const QColor &color)
+CurvePolyline computeCurve(Curve curve, long double diameter, long double wavelength)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(polyline.data(), static_cast<int>(polyline.size()));
-    painter.restore();
+    using namespace ChartMapping;
+    const IntensityFunction exact = curveIntensity(curve);
+    const auto estimate = curve == Curve::Slit ? slitEstimate : circleEstimate;
+    const double d = static_cast<double>(diameter);
+    const double l = static_cast<double>(wavelength);
+    CurvePolyline polyline;
+    polyline[0] = QPoint(PenStartX, PenStartY);
+    for (int x = FirstColumn; x <= LastColumn; ++x) {
+        const int k = x - AxisColumn;
+        int row = BaselineRow - RowsPerUnit;
+        if (k != 0) {
+            const double scaled = RowsPerUnit * estimate(k * 1e-4, d, l);
+            const double rounded = std::nearbyint(scaled);
+            if (std::fabs(std::fabs(scaled - rounded) - 0.5) > RowTieMargin)
+                row = BaselineRow - static_cast<int>(rounded);
+            else
+                row = intensityToRow(exact(columnToAngle(x), diameter, wavelength));
+        }
+        polyline[static_cast<std::size_t>(x - FirstColumn + 1)] = QPoint(x, row);
+    }
+    return polyline;
 }
 
-void traceCurve(QPainter &painter, Curve curve, long double diameter, long double wavelength)
+void drawCurve(QImage &surface, const CurvePolyline &polyline, const QColor &color, TouchedColumns *touched)
 {
-    drawCurve(painter, computeCurve(curveIntensity(curve), diameter, wavelength), curveColor(curve));
+    CurvePen pen(surface, color, 2, touched);
+    pen.moveTo(polyline.front());
+    for (std::size_t i = 1; i < polyline.size(); ++i)
+        pen.lineTo(polyline[i]);
+}
+
+void traceCurve(QImage &surface, Curve curve, long double diameter, long double wavelength)
+{
+    drawCurve(surface, computeCurve(curve, diameter, wavelength), curveColor(curve));
 }

@@ -3,11 +3,12 @@
 #include "ChartMapping.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 
 #include <array>
 
-class QPainter;
+struct TouchedColumns;
 
 /** An intensity operation: (angle in rad, aperture size in m, wavelength in m) -> 0..1. */
 using IntensityFunction = long double (*)(long double, long double, long double);
@@ -35,10 +36,17 @@ IntensityFunction curveIntensity(Curve curve);
 CurvePolyline computeCurve(IntensityFunction intensity, long double diameter, long double wavelength);
 
 /**
- * Draw a computed curve over whatever @p painter's surface shows, erasing
- * nothing: a polyline of pen width 2 in @p color, without anti-aliasing.
+ * Draw a computed curve over whatever @p surface shows, erasing nothing: a
+ * pen of width 2 in @p color moves to the first vertex and draws a line to
+ * each of the others. @p touched, if given, learns which pixels it covered.
  */
-void drawCurve(QPainter &painter, const CurvePolyline &polyline, const QColor &color);
+void drawCurve(QImage &surface, const CurvePolyline &polyline, const QColor &color, TouchedColumns *touched = nullptr);
+
+/**
+ * The vertices of one of the chart's two curves: the same as computeCurve()
+ * with the curve's intensity operation, computed faster (see the source).
+ */
+CurvePolyline computeCurve(Curve curve, long double diameter, long double wavelength);
 
 /** computeCurve() and drawCurve() for one of the chart's two curves. */
-void traceCurve(QPainter &painter, Curve curve, long double diameter, long double wavelength);
+void traceCurve(QImage &surface, Curve curve, long double diameter, long double wavelength);

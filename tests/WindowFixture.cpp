@@ -2,16 +2,14 @@
 
 #include "ChartBackground.h"
 
-#include <QPainter>
 #include <QScreen>
 #include <QtTest>
 
 QImage expectedChart(const QList<Curve> &traces, long double diameter, long double wavelength)
 {
     QImage image = renderChartBackground();
-    QPainter painter(&image);
     for (Curve curve : traces)
-        traceCurve(painter, curve, diameter, wavelength);
+        traceCurve(image, curve, diameter, wavelength);
     return image;
 }
 

@@ -152,10 +152,7 @@ void TestChart::traceColoursAndVertices()
     const Curve c = Curve(curve);
     QImage image(Width, Height, QImage::Format_RGB32);
     image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        traceCurve(p, c, diameter, wavelength);
-    }
+    traceCurve(image, c, diameter, wavelength);
     const QRgb colour = c == Curve::Slit ? qRgb(0, 0, 0) : qRgb(255, 0, 0);
     const CurvePolyline poly = computeCurve(curveIntensity(c), diameter, wavelength);
     for (int x = 0; x < Width; ++x) {
@@ -174,16 +171,10 @@ void TestChart::traceDrawsOverWhatIsThere()
 {
     QImage blackThenRed = m_background.copy();
     QImage redThenBlack = m_background.copy();
-    {
-        QPainter p(&blackThenRed);
-        traceCurve(p, Curve::Slit, 5e-5L, 5e-7L);
-        traceCurve(p, Curve::Circle, 5e-5L, 5e-7L);
-    }
-    {
-        QPainter p(&redThenBlack);
-        traceCurve(p, Curve::Circle, 5e-5L, 5e-7L);
-        traceCurve(p, Curve::Slit, 5e-5L, 5e-7L);
-    }
+    traceCurve(blackThenRed, Curve::Slit, 5e-5L, 5e-7L);
+    traceCurve(blackThenRed, Curve::Circle, 5e-5L, 5e-7L);
+    traceCurve(redThenBlack, Curve::Circle, 5e-5L, 5e-7L);
+    traceCurve(redThenBlack, Curve::Slit, 5e-5L, 5e-7L);
     // Both curves share the peak at (320, 20): the later one lies on top.
     QCOMPARE(blackThenRed.pixel(320, 20), qRgb(255, 0, 0));
     QCOMPARE(redThenBlack.pixel(320, 20), qRgb(0, 0, 0));

@@ -32,6 +32,8 @@ private slots:
     void tracedRows_data();
     void tracedRows();
     void tracedPolylineShape();
+    void fastCurveMatchesExact_data();
+    void fastCurveMatchesExact();
 };
 
 void TestIntensity::centreIsExactlyOne_data()
@@ -268,6 +270,33 @@ void TestIntensity::tracedPolylineShape()
         if (y == 620)
             QVERIFY2(x <= 222 || x >= 418, qPrintable(QString::number(x)));
     }
+}
+
+void TestIntensity::fastCurveMatchesExact_data()
+{
+    QTest::addColumn<int>("curve");
+    QTest::newRow("slit") << int(Curve::Slit);
+    QTest::newRow("circle") << int(Curve::Circle);
+}
+
+void TestIntensity::fastCurveMatchesExact()
+{
+    // The traced curve must have exactly the rows of the extended-precision
+    // operation, column by column: every aperture at three wavelengths and
+    // every wavelength at three apertures.
+    QFETCH(int, curve);
+    const Curve c = Curve(curve);
+    auto check = [c](int micrometres, int nanometres) {
+        const long double d = micrometres * 1e-6L;
+        const long double l = nanometres * 1e-9L;
+        return computeCurve(c, d, l) == computeCurve(curveIntensity(c), d, l);
+    };
+    for (int um = 20; um <= 300; ++um)
+        for (int nm : {400, 537, 650})
+            QVERIFY2(check(um, nm), qPrintable(QString("D = %1 um, lambda = %2 nm").arg(um).arg(nm)));
+    for (int nm = 400; nm <= 650; ++nm)
+        for (int um : {20, 50, 300})
+            QVERIFY2(check(um, nm), qPrintable(QString("D = %1 um, lambda = %2 nm").arg(um).arg(nm)));
 }
 
 QTEST_APPLESS_MAIN(TestIntensity)

@@ -5,11 +5,30 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+void ChartView::Layer::reset(const QImage &picture)
+{
+    background = picture;
+    canvas = picture.copy(); // never shared: traces write into it
+    touched = TouchedColumns(canvas.isNull() ? 0 : canvas.width());
+}
+
+void ChartView::Layer::restore()
+{
+    // Only the pixels the traces covered differ from the background.
+    const int width = canvas.width();
+    for (int x = 0; x < width; ++x) {
+        const int top = touched.top[static_cast<std::size_t>(x)];
+        const int bottom = touched.bottom[static_cast<std::size_t>(x)];
+        for (int y = top; y <= bottom; ++y)
+            reinterpret_cast<QRgb *>(canvas.scanLine(y))[x] = reinterpret_cast<const QRgb *>(background.constScanLine(y))[x];
+    }
+    touched.clear();
+}
+
 ChartView::ChartView(QWidget *parent)
     : QWidget(parent)
-    , m_background(renderChartBackground())
-    , m_canvas(m_background.copy())
 {
+    m_logical.reset(renderChartBackground());
     // The canvas covers the whole surface: nothing beneath needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -21,63 +40,61 @@ QSize ChartView::sizeHint() const
 
 void ChartView::matchScreenResolution(qreal devicePixelRatio)
 {
-    if (devicePixelRatio == 1.0) {
-        m_hiRes = QImage();
-        m_hiResBackground = QImage();
-    } else if (m_hiResBackground.devicePixelRatio() != devicePixelRatio) {
-        m_hiResBackground = renderChartBackground(devicePixelRatio);
-        m_hiRes = m_hiResBackground.copy();
-    }
+    if (devicePixelRatio == 1.0)
+        m_hiRes.reset(QImage());
+    else
+        m_hiRes.reset(renderChartBackground(devicePixelRatio));
 }
 
 void ChartView::restoreBackground()
 {
-    // Assignment shares the pixels; the first trace detaches them.
-    m_canvas = m_background;
-    if (!m_hiRes.isNull())
-        m_hiRes = m_hiResBackground;
+    m_changed |= m_logical.touched.bounds();
+    m_logical.restore();
+    if (!m_hiRes.canvas.isNull())
+        m_hiRes.restore();
 }
 
 void ChartView::trace(Curve curve, long double diameter, long double wavelength)
 {
-    const CurvePolyline polyline = computeCurve(curveIntensity(curve), diameter, wavelength);
+    const CurvePolyline polyline = computeCurve(curve, diameter, wavelength);
     const QColor color = curveColor(curve);
-    {
-        QPainter painter(&m_canvas);
-        drawCurve(painter, polyline, color);
-    }
-    if (!m_hiRes.isNull()) {
-        QPainter painter(&m_hiRes);
-        drawCurve(painter, polyline, color);
-    }
+    drawCurve(m_logical.canvas, polyline, color, &m_logical.touched);
+    if (!m_hiRes.canvas.isNull())
+        drawCurve(m_hiRes.canvas, polyline, color, &m_hiRes.touched);
 }
 
 void ChartView::repaintNow()
 {
     restoreBackground();
     emit paint();
-    flush();
 }
 
 void ChartView::flush()
 {
+    // Only what was restored or traced since the last flush has changed.
+    const QRect changed = m_changed | m_logical.touched.bounds();
+    m_changed = QRect();
+    if (changed.isEmpty())
+        return;
     m_flushing = true;
-    repaint();
+    repaint(changed);
     m_flushing = false;
 }
 
 void ChartView::paintEvent(QPaintEvent *event)
 {
     const qreal dpr = devicePixelRatio();
-    const bool resolutionChanged = (dpr == 1.0) != m_hiRes.isNull()
-        || (!m_hiRes.isNull() && m_hiRes.devicePixelRatio() != dpr);
+    const qreal shownRatio = m_hiRes.canvas.isNull() ? 1.0 : m_hiRes.canvas.devicePixelRatio();
+    const bool resolutionChanged = dpr != shownRatio;
     if (resolutionChanged)
         matchScreenResolution(dpr);
     if (!m_flushing || resolutionChanged) {
         // A paint the toolkit asked for: draw the chart afresh.
         restoreBackground();
         emit paint();
+        m_changed = QRect();
     }
     QPainter painter(this);
-    painter.drawImage(event->rect(), deviceImage(), QRectF(event->rect().topLeft() * dpr, event->rect().size() * dpr));
+    const QRect area = event->rect();
+    painter.drawImage(area, deviceImage(), QRectF(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr));
 }

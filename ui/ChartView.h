@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CurvePen.h"
 #include "CurveTracer.h"
 
 #include <QImage>
@@ -29,20 +30,23 @@ public:
     /** Trace @p curve over the picture as it stands (not yet on screen: see flush()). */
     void trace(Curve curve, long double diameter, long double wavelength);
 
-    /** Background, then paint(), and the result on screen before returning. */
+    /**
+     * Draw the chart afresh now: background, then paint(). Like every
+     * change of the picture it reaches the screen with the next flush().
+     */
     void repaintNow();
 
-    /** Put what the canvas holds on screen before returning. */
+    /** Put what has changed in the picture on the screen before returning. */
     void flush();
 
     /** What the chart shows, at 640 x 680 pixels. */
-    const QImage &shownImage() const { return m_canvas; }
+    const QImage &shownImage() const { return m_logical.canvas; }
 
     /** What the chart shows at the screen's resolution. */
-    const QImage &deviceImage() const { return m_hiRes.isNull() ? m_canvas : m_hiRes; }
+    const QImage &deviceImage() const { return m_hiRes.canvas.isNull() ? m_logical.canvas : m_hiRes.canvas; }
 
     /** The background picture at 640 x 680 pixels. */
-    const QImage &background() const { return m_background; }
+    const QImage &background() const { return m_logical.background; }
 
     QSize sizeHint() const override;
 
@@ -54,11 +58,20 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The picture at one resolution: what is shown, its background, and the
+    // pixels that traces have covered since the background was last restored.
+    struct Layer {
+        QImage background;
+        QImage canvas;
+        TouchedColumns touched;
+        void reset(const QImage &picture);
+        void restore();
+    };
+
     void matchScreenResolution(qreal devicePixelRatio);
 
-    QImage m_background;
-    QImage m_canvas;
-    QImage m_hiResBackground;
-    QImage m_hiRes;
+    Layer m_logical;
+    Layer m_hiRes; // null at a device pixel ratio of 1
+    QRect m_changed; // restored since the last flush, in logical pixels
     bool m_flushing = false;
 };

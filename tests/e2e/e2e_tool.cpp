@@ -8,7 +8,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 
@@ -34,12 +33,10 @@ int main(int argc, char *argv[])
 
     if (command == QLatin1String("expected") && args.size() >= 5) {
         QImage image = renderChartBackground();
-        QPainter painter(&image);
         const long double diameter = args[3].toInt() * 1e-6L;
         const long double wavelength = args[4].toInt() * 1e-9L;
         for (const QString &curve : args.mid(5))
-            traceCurve(painter, curve == QLatin1String("slit") ? Curve::Slit : Curve::Circle, diameter, wavelength);
-        painter.end();
+            traceCurve(image, curve == QLatin1String("slit") ? Curve::Slit : Curve::Circle, diameter, wavelength);
         return image.save(args[2]) ? 0 : 1;
     }
     if (command == QLatin1String("grab") && args.size() == 7) {

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+/**
+ * For each pixel column of a picture, the rows a pen has touched: the
+ * smallest and the largest (top > bottom where nothing was touched).
+ * Lets the chart restore just what its curves covered.
+ */
+struct TouchedColumns {
+    explicit TouchedColumns(int width = 0)
+        : top(static_cast<std::size_t>(width), INT_MAX)
+        , bottom(static_cast<std::size_t>(width), INT_MIN)
+    {
+    }
+    /** The smallest rectangle holding every touched pixel. */
+    QRect bounds() const
+    {
+        int left = INT_MAX, right = INT_MIN, upper = INT_MAX, lower = INT_MIN;
+        for (std::size_t x = 0; x < top.size(); ++x) {
+            if (top[x] > bottom[x])
+                continue;
+            left = std::min(left, static_cast<int>(x));
+            right = static_cast<int>(x);
+            upper = std::min(upper, top[x]);
+            lower = std::max(lower, bottom[x]);
+        }
+        return left > right ? QRect() : QRect(QPoint(left, upper), QPoint(right, lower));
+    }
+    void clear()
+    {
+        std::fill(top.begin(), top.end(), INT_MAX);
+        std::fill(bottom.begin(), bottom.end(), INT_MIN);
+    }
+    std::vector<int> top;
+    std::vector<int> bottom;
+};
+
+/**
+ * A pen with move-to and line-to, drawing straight, aliased lines onto a
+ * 32-bit picture with a square nib. Coordinates are the picture's logical
+ * pixels; on a picture with a device pixel ratio the lines are drawn at the
+ * picture's own resolution, so a pen of width 2 covers the 2 x 2 logical
+ * pixels up and left of each point it passes. Drawing outside the picture is
+ * clipped.
+ */
+class CurvePen
+{
+public:
+    CurvePen(QImage &target, const QColor &color, int width, TouchedColumns *touched = nullptr);
+
+    void moveTo(QPoint point);
+    void lineTo(QPoint point);
+
+private:
+    QPoint toDevice(QPoint point) const;
+    void stamp(int x, int y);
+
+    uchar *m_bits;
+    qsizetype m_bytesPerLine;
+    int m_width;
+    int m_height;
+    QRgb m_color;
+    qreal m_ratio;
+    int m_nib;
+    int m_nibOffset;
+    TouchedColumns *m_touched;
+    QPoint m_position;
+};
