@@ -28,41 +28,29 @@ void CurvePen::moveTo(QPoint point)
     m_position = toDevice(point);
 }
 
-void CurvePen::stamp(int x, int y)
-{
-    const int left = std::max(x - m_nibOffset, 0);
-    const int right = std::min(x - m_nibOffset + m_nib, m_width);
-    const int top = std::max(y - m_nibOffset, 0);
-    const int bottom = std::min(y - m_nibOffset + m_nib, m_height);
-    if (left >= right || top >= bottom)
-        return;
-    for (int row = top; row < bottom; ++row) {
-        auto *line = reinterpret_cast<QRgb *>(m_bits + row * m_bytesPerLine);
-        std::fill(line + left, line + right, m_color);
-    }
-    if (m_touched) {
-        for (int column = left; column < right; ++column) {
-            int &t = m_touched->top[static_cast<std::size_t>(column)];
-            int &b = m_touched->bottom[static_cast<std::size_t>(column)];
-            t = std::min(t, top);
-            b = std::max(b, bottom - 1);
-        }
-    }
-}
-
 void CurvePen::lineTo(QPoint point)
 {
-    // Bresenham from the current position to the new one, both ends included.
+    const QPoint from = m_position;
     const QPoint to = toDevice(point);
-    int x = m_position.x();
-    int y = m_position.y();
+    m_position = to;
+
+    // Bresenham from one end to the other, both included, keeping the run of
+    // rows the line passes in each of its columns.
+    const int left = std::min(from.x(), to.x());
+    const int right = std::max(from.x(), to.x());
+    m_runTop.assign(static_cast<std::size_t>(right - left + 1), INT_MAX);
+    m_runBottom.assign(static_cast<std::size_t>(right - left + 1), INT_MIN);
+    int x = from.x();
+    int y = from.y();
     const int dx = std::abs(to.x() - x);
     const int dy = -std::abs(to.y() - y);
     const int sx = x < to.x() ? 1 : -1;
     const int sy = y < to.y() ? 1 : -1;
     int error = dx + dy;
     for (;;) {
-        stamp(x, y);
+        const auto i = static_cast<std::size_t>(x - left);
+        m_runTop[i] = std::min(m_runTop[i], y);
+        m_runBottom[i] = std::max(m_runBottom[i], y);
         if (x == to.x() && y == to.y())
             break;
         const int e2 = 2 * error;
@@ -75,5 +63,31 @@ void CurvePen::lineTo(QPoint point)
             y += sy;
         }
     }
-    m_position = to;
+
+    // The nib at line pixel (x, y) covers columns x - offset .. x - offset +
+    // nib - 1 and the same rows. The line's runs are connected, so in each
+    // column the nib covers one unbroken run of rows.
+    for (int column = std::max(left - m_nibOffset, 0); column <= std::min(right - m_nibOffset + m_nib - 1, m_width - 1);
+         ++column) {
+        int top = INT_MAX;
+        int bottom = INT_MIN;
+        for (int lx = std::max(left, column + m_nibOffset - m_nib + 1); lx <= std::min(right, column + m_nibOffset);
+             ++lx) {
+            top = std::min(top, m_runTop[static_cast<std::size_t>(lx - left)]);
+            bottom = std::max(bottom, m_runBottom[static_cast<std::size_t>(lx - left)]);
+        }
+        top = std::max(top - m_nibOffset, 0);
+        bottom = std::min(bottom - m_nibOffset + m_nib - 1, m_height - 1);
+        if (top > bottom)
+            continue;
+        uchar *pixel = m_bits + top * m_bytesPerLine + column * static_cast<qsizetype>(sizeof(QRgb));
+        for (int row = top; row <= bottom; ++row, pixel += m_bytesPerLine)
+            *reinterpret_cast<QRgb *>(pixel) = m_color;
+        if (m_touched) {
+            int &t = m_touched->top[static_cast<std::size_t>(column)];
+            int &b = m_touched->bottom[static_cast<std::size_t>(column)];
+            t = std::min(t, top);
+            b = std::max(b, bottom);
+        }
+    }
 }

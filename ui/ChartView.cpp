@@ -15,12 +15,18 @@ void ChartView::Layer::reset(const QImage &picture)
 void ChartView::Layer::restore()
 {
     // Only the pixels the traces covered differ from the background.
+    uchar *to = canvas.bits();
+    const uchar *from = background.constBits();
+    const qsizetype bytesPerLine = canvas.bytesPerLine();
+    Q_ASSERT(background.bytesPerLine() == bytesPerLine);
     const int width = canvas.width();
     for (int x = 0; x < width; ++x) {
         const int top = touched.top[static_cast<std::size_t>(x)];
         const int bottom = touched.bottom[static_cast<std::size_t>(x)];
-        for (int y = top; y <= bottom; ++y)
-            reinterpret_cast<QRgb *>(canvas.scanLine(y))[x] = reinterpret_cast<const QRgb *>(background.constScanLine(y))[x];
+        for (int y = top; y <= bottom; ++y) {
+            const qsizetype offset = y * bytesPerLine + x * static_cast<qsizetype>(sizeof(QRgb));
+            *reinterpret_cast<QRgb *>(to + offset) = *reinterpret_cast<const QRgb *>(from + offset);
+        }
     }
     touched.clear();
 }
