@@ -61,7 +61,6 @@ public:
 
 private:
     QPoint toDevice(QPoint point) const;
-    void stamp(int x, int y);
 
     uchar *m_bits;
     qsizetype m_bytesPerLine;
@@ -73,4 +72,6 @@ private:
     int m_nibOffset;
     TouchedColumns *m_touched;
     QPoint m_position;
+    std::vector<int> m_runTop; // per column of the current line
+    std::vector<int> m_runBottom;
 };
