@@ -10,7 +10,6 @@ int main(int argc, char *argv[])
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     TForm1 Form1;
-    Form1.move(170, 195);
     Form1.showMaximized();
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "NumberFormat.h"
 #include "WindowFixture.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QStyle>
@@ -43,6 +44,7 @@ private slots:
     void cleanup();
 
     void startState();
+    void windowGeometryAndScrolling();
     void layout_data();
     void layout();
     void stackingAndTabOrder();
@@ -107,6 +109,30 @@ void TestWindow::startState()
     f->closeInfo();
     const QString diff = firstDifference(screenPixels(f->chart()), expectedChart({Curve::Slit}, 5e-5L, 5e-7L));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestWindow::windowGeometryAndScrolling()
+{
+    TForm1 form;
+    QCOMPARE(form.pos(), QPoint(170, 195));
+    QCOMPARE(form.size(), QSize(1010, 1000));
+    form.showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.windowState() & Qt::WindowMaximized);
+    form.showNormal();
+    auto *area = form.findChild<QAbstractScrollArea *>(QStringLiteral("ScrollBox"));
+    QVERIFY(area);
+    QCOMPARE(area->frameWidth(), 0);
+    // Large enough for all controls: no scroll bars, and the rest is background.
+    QTRY_COMPARE(form.size(), QSize(1010, 1000));
+    QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
+    // Smaller than the 969 x 689 the controls need: the contents scroll.
+    form.resize(600, 400);
+    QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
+    QVERIFY(area->verticalScrollBar()->isVisible());
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    QVERIFY(form.findChild<QWidget *>(QStringLiteral("Panel1"))->mapTo(&form, QPoint(313, 0)).x() <= 600);
 }
 
 void TestWindow::layout_data()

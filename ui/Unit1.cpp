@@ -21,6 +21,8 @@ TForm1::TForm1(QWidget *parent)
 
     // The scroll bars get their start positions here, before any handler is connected.
     ui->setupUi(this);
+    // Where the window stands when it is not maximised.
+    move(170, 195);
 
     // Labels take the size of their text, whatever the face turns out to be.
     for (QLabel *label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7, ui->Label8})
