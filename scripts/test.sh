@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Install what is missing, build, and run every test.
+# Install what is missing, build, and run every test: once in the release
+# build, once more in a build with AddressSanitizer, UndefinedBehaviorSanitizer
+# and LeakSanitizer, where any report fails the run.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 ondulix_install_packages
+
 ondulix_build
-cd "$ONDULIX_BUILD"
-ctest --output-on-failure --timeout 600
+(cd "$ONDULIX_BUILD" && ctest --output-on-failure --timeout 600)
+
+echo "=== the same tests under the sanitizers"
+sanitized=${ONDULIX_BUILD}-sanitize
+cmake -S "$ONDULIX_ROOT" -B "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDULIX_SANITIZE=ON \
+    -DONDULIX_BUILD_BENCH=OFF
+cmake --build "$sanitized" --parallel "$(nproc)"
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$ONDULIX_ROOT/tests/lsan.supp:print_suppressions=0
+(cd "$sanitized" && ctest --output-on-failure --timeout 900)

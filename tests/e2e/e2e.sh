@@ -19,6 +19,10 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    if [[ -s $work/app.log ]]; then
+        echo "--- the program's output:" >&2
+        tail -n 60 "$work/app.log" >&2
+    fi
     exit 1
 }
 
@@ -43,6 +47,8 @@ done
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 wait_for 10 xdotool getmouselocation > /dev/null || fail "Xvfb did not start"
 
 # The user's regional settings are German.
