@@ -23,14 +23,19 @@ QString firstDifference(const QImage &actual, const QImage &expected)
             .arg(expected.height());
     const QImage a = actual.convertToFormat(QImage::Format_RGB32);
     const QImage e = expected.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < a.height(); ++y)
+    if (a == e)
+        return {};
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *al = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *el = reinterpret_cast<const QRgb *>(e.constScanLine(y));
         for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != e.pixel(x, y))
+            if (al[x] != el[x])
                 return QStringLiteral("pixel (%1, %2) is %3, expected %4")
                     .arg(x)
                     .arg(y)
-                    .arg(a.pixel(x, y), 8, 16)
-                    .arg(e.pixel(x, y), 8, 16);
+                    .arg(al[x], 8, 16)
+                    .arg(el[x], 8, 16);
+    }
     return {};
 }
 
@@ -65,5 +70,7 @@ void WindowFixture::closeInfo()
     click("Button3");
     QVERIFY(!widget("Panel5")->isVisible());
     // The uncovered chart reaches the screen with the next paint.
-    QTRY_COMPARE(screenPixels(chart()), chart()->shownImage().convertToFormat(QImage::Format_RGB32));
+    const bool shown = QTest::qWaitFor(
+        [this] { return screenPixels(chart()) == chart()->shownImage().convertToFormat(QImage::Format_RGB32); });
+    QVERIFY(shown);
 }
