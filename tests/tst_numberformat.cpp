@@ -9,6 +9,8 @@ __extension__ typedef __int128 Int128;
 
 const QLocale German(QLocale::German, QLocale::Germany);
 const QLocale English(QLocale::English, QLocale::UnitedStates);
+const QLocale French(QLocale::French, QLocale::France);
+const QLocale Arabic(QLocale::Arabic, QLocale::Egypt);
 
 // The readout rule done in integers: |value| = numerator / 10^scale exactly,
 // rounded once (halves away from zero) to two decimals below 100 and to one
@@ -57,6 +59,10 @@ void TestNumberFormat::general_data()
     QTest::newRow("en 123") << English << 123 << "0.123";
     QTest::newRow("en 300") << English << 300 << "0.3";
     QTest::newRow("c 77") << QLocale::c() << 77 << "0.077";
+    QTest::newRow("fr 123") << French << 123 << "0,123";
+    // Arabic separates decimals with U+066B; the digits stay 0-9.
+    QTest::newRow("ar 123") << Arabic << 123 << QStringLiteral("0\u066B123");
+    QTest::newRow("ar 300") << Arabic << 300 << QStringLiteral("0\u066B3");
 }
 
 void TestNumberFormat::general()
@@ -70,9 +76,12 @@ void TestNumberFormat::general()
 
 void TestNumberFormat::integer()
 {
+    // Plain digits whatever the locale, even where it has digits of its own.
+    QLocale::setDefault(Arabic);
     QCOMPARE(NumberFormat::integer(400), QStringLiteral("400"));
     QCOMPARE(NumberFormat::integer(650), QStringLiteral("650"));
     QCOMPARE(NumberFormat::integer(-7), QStringLiteral("-7"));
+    QLocale::setDefault(QLocale::c());
 }
 
 void TestNumberFormat::fixed_data()
@@ -91,6 +100,10 @@ void TestNumberFormat::fixed_data()
     QTest::newRow("negative below one") << German << -0.5 << "-0,50";
     QTest::newRow("english") << English << -9.8333333 << "-9.83";
     QTest::newRow("english 100") << English << 100.0 << "100.00";
+    QTest::newRow("french") << French << -1.8335 << "-1,83";
+    QTest::newRow("arabic") << Arabic << -1.8335 << QStringLiteral("-1\u066B83");
+    QTest::newRow("arabic 103") << Arabic << 103.3333 << QStringLiteral("103\u066B30");
+    QTest::newRow("c") << QLocale::c() << 53.3333 << "53.33";
 }
 
 void TestNumberFormat::fixed()

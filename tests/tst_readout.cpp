@@ -35,6 +35,7 @@ private slots:
     void clipboard();
     void secondCopyReplacesFirst();
     void endeClosesTheWindow();
+    void frameCloseEndsTheProgram();
 
 private:
     void moveOntoChart();
@@ -234,6 +235,21 @@ void TestReadout::endeClosesTheWindow()
     guard.start(30000);
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(lastWindowClosed.count(), 1);
+    QVERIFY(!f->form()->isVisible());
+}
+
+void TestReadout::frameCloseEndsTheProgram()
+{
+    // The close button of the frame: the window system asks the window to close.
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    QTimer::singleShot(0, this, [this] {
+        QCloseEvent close;
+        QApplication::sendEvent(f->form()->windowHandle(), &close);
+    });
+    QTimer guard;
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    guard.start(30000);
+    QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(!f->form()->isVisible());
 }
 

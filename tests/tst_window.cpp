@@ -246,9 +246,14 @@ void TestWindow::fieldTexts_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
-    for (const auto &[locale, name] : {std::pair{German, "de"}, std::pair{English, "en"}}) {
-        const bool de = name == QLatin1String("de");
-        const QString sep = de ? QStringLiteral(",") : QStringLiteral(".");
+    const std::tuple<QLocale, const char *, QString> locales[] = {
+        {German, "de", QStringLiteral(",")},
+        {English, "en", QStringLiteral(".")},
+        {QLocale(QLocale::French, QLocale::France), "fr", QStringLiteral(",")},
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "ar", QStringLiteral("\u066B")},
+        {QLocale::c(), "C", QStringLiteral(".")},
+    };
+    for (const auto &[locale, name, sep] : locales) {
         for (const auto &[position, text] : {std::pair{20, "0#02"}, {50, "0#05"}, {123, "0#123"}, {300, "0#3"}}) {
             QTest::addRow("%s ScrollBar1 %d", name, position)
                 << locale << "ScrollBar1" << position << "Durchmesser" << QString::fromLatin1(text).replace('#', sep);

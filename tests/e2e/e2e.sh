@@ -119,6 +119,8 @@ expect_field "${DURCHMESSER[@]}" "0,05" "start value of Durchmesser"
 expect_field "${EDIT1[@]}" "500" "start value of Edit1"
 
 # 2. Tick "Kreisblende": red over the chart, black traced again on top.
+#    Another program owns the clipboard before the copy.
+echo "another program's text" | xclip -selection clipboard
 click 688 96
 tool expected "$work/black-on-top.png" 50 500 slit circle slit
 expect_screen "$work/black-on-top.png" "ticking Kreisblende"
