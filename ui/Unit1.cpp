@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Accessibility.h"
 #include "NumberFormat.h"
 #include "ui_Unit1.h"
 
@@ -19,6 +20,8 @@ TForm1::TForm1(QWidget *parent)
     // metric-compatible Liberation Sans takes its place.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 
+    installAccessibility();
+
     // The scroll bars get their start positions here, before any handler is connected.
     ui->setupUi(this);
     // Where the window stands when it is not maximised.
@@ -31,6 +34,8 @@ TForm1::TForm1(QWidget *parent)
     ui->Image1->setPixmap(QPixmap::fromImage(ui->PaintBox1->background()));
 
     FormCreate();
+    // The info panel is in front: its button has the keyboard.
+    ui->Button3->setFocus(Qt::OtherFocusReason);
 
     connect(ui->ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
     connect(ui->ScrollBar2, &QScrollBar::valueChanged, this, &TForm1::ScrollBar2Change);
@@ -201,10 +206,13 @@ void TForm1::Button2Click()
 {
     ui->Panel5->setVisible(true);
     ui->Panel6->setVisible(true);
+    // The keyboard follows: Enter closes the info panel again.
+    ui->Button3->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::Button3Click()
 {
     ui->Panel5->setVisible(false);
     ui->Panel6->setVisible(false);
+    ui->ScrollBar1->setFocus(Qt::OtherFocusReason);
 }

@@ -1,0 +1,183 @@
+#include "WindowFixture.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QApplication>
+#include <QClipboard>
+#include <QStyleFactory>
+#include <QtTest>
+
+#include <memory>
+
+class TestAccess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyControlIsNamed_data();
+    void everyControlIsNamed();
+    void scrollBarsAnnounceTheirField_data();
+    void scrollBarsAnnounceTheirField();
+    void readoutIsReadOnlyText();
+    void keyboardAlone();
+
+private:
+    std::unique_ptr<WindowFixture> f;
+};
+
+void TestAccess::initTestCase()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
+void TestAccess::init()
+{
+    f = std::make_unique<WindowFixture>();
+}
+
+void TestAccess::cleanup()
+{
+    f.reset();
+}
+
+void TestAccess::everyControlIsNamed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<int>("role");
+    const std::tuple<const char *, const char *, QAccessible::Role> controls[] = {
+        {"PaintBox1", "Beugungsdiagramm", QAccessible::Client},
+        {"ScrollBar1", "Durchmesser der Öffnung", QAccessible::ScrollBar},
+        {"Durchmesser", "Durchmesser in mm", QAccessible::EditableText},
+        {"CheckBox1", "Spaltblende", QAccessible::CheckBox},
+        {"CheckBox2", "Kreisblende", QAccessible::CheckBox},
+        {"Button1", "Speichern in die Zwischenablage", QAccessible::Button},
+        {"Ende", "Ende", QAccessible::Button},
+        {"Button2", "Info", QAccessible::Button},
+        {"Winkel", "Winkel in Grad", QAccessible::StaticText},
+        {"Intensitaet", "Intensität in Prozent", QAccessible::StaticText},
+        {"ScrollBar2", "Wellenlänge", QAccessible::ScrollBar},
+        {"Edit1", "Wellenlänge in nm", QAccessible::EditableText},
+        {"Image2", "Erklärung", QAccessible::StaticText},
+        {"Button3", "Infobox schließen", QAccessible::Button},
+    };
+    for (const auto &[name, accessible, role] : controls)
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(accessible) << int(role);
+}
+
+void TestAccess::everyControlIsNamed()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, accessibleName);
+    QFETCH(int, role);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(f->widget(name.toLatin1().constData()));
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), accessibleName);
+    QVERIFY(iface->text(QAccessible::Description).size() > 20);
+    QCOMPARE(int(iface->role()), role);
+}
+
+void TestAccess::scrollBarsAnnounceTheirField_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("aperture at start") << "ScrollBar1" << 50 << "0,05 mm";
+    QTest::newRow("aperture 123") << "ScrollBar1" << 123 << "0,123 mm";
+    QTest::newRow("wavelength at start") << "ScrollBar2" << 500 << "500 nm";
+    QTest::newRow("wavelength 650") << "ScrollBar2" << 650 << "650 nm";
+}
+
+void TestAccess::scrollBarsAnnounceTheirField()
+{
+    QFETCH(QString, bar);
+    QFETCH(int, position);
+    QFETCH(QString, value);
+    QScrollBar *s = f->scrollBar(bar.toLatin1().constData());
+    s->setValue(position);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(s);
+    QCOMPARE(iface->text(QAccessible::Value), value);
+    QAccessibleValueInterface *v = iface->valueInterface();
+    QVERIFY(v);
+    QCOMPARE(v->currentValue().toInt(), position);
+    QCOMPARE(v->minimumValue().toInt(), s->minimum());
+    QCOMPARE(v->maximumValue().toInt(), s->maximum());
+    QCOMPARE(v->minimumStepSize().toInt(), 1);
+    // Assistive technology can set the value too, with the same effect.
+    v->setCurrentValue(s->minimum() + 7);
+    QCOMPARE(s->value(), s->minimum() + 7);
+    QVERIFY(iface->text(QAccessible::Value).startsWith(
+        f->edit(bar == QLatin1String("ScrollBar1") ? "Durchmesser" : "Edit1")->text()));
+}
+
+void TestAccess::readoutIsReadOnlyText()
+{
+    f->closeInfo();
+    QAccessibleInterface *angle = QAccessible::queryAccessibleInterface(f->widget("Winkel"));
+    QAccessibleInterface *percent = QAccessible::queryAccessibleInterface(f->widget("Intensitaet"));
+    QVERIFY(angle->state().readOnly);
+    QVERIFY(!angle->state().editable);
+    QCOMPARE(angle->text(QAccessible::Value), QString());
+    QTest::mouseMove(f->chart(), QPoint(10, 10));
+    QTest::mouseMove(f->chart(), QPoint(407, 20));
+    QTRY_COMPARE(angle->text(QAccessible::Value), QStringLiteral("0,50"));
+    QCOMPARE(percent->text(QAccessible::Value), QStringLiteral("100,00"));
+    // Blank fields announce nothing rather than eight spaces.
+    QTest::mouseMove(f->widget("ClientArea"), QPoint(652, 300));
+    QTRY_COMPARE(angle->text(QAccessible::Value), QString());
+}
+
+void TestAccess::keyboardAlone()
+{
+    // At start the info panel's button has the keyboard: Enter closes it.
+    QTRY_COMPARE(QApplication::focusWidget(), f->widget("Button3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!f->widget("Panel5")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), f->widget("ScrollBar1"));
+
+    // The aperture bar: arrows, then Tab on to the check boxes and Space.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(f->edit("Durchmesser")->text(), QStringLiteral("0,051"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // Durchmesser
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // CheckBox1
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // CheckBox2
+    QCOMPARE(QApplication::focusWidget(), f->widget("CheckBox2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(f->checkBox("CheckBox2")->isChecked());
+    QString diff = firstDifference(f->chart()->shownImage(),
+                                   expectedChart({Curve::Slit, Curve::Circle, Curve::Slit}, 51e-6L, 500e-9L));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+    // "Speichern --> Clipboard" with Space.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->widget("Button1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    diff = firstDifference(QGuiApplication::clipboard()->image(), f->chart()->shownImage());
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+    // Past "Ende" to "Info" and Enter: the panel opens, its button has the keyboard.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->widget("Button2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QVERIFY(f->widget("Panel5")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), f->widget("Button3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(!f->widget("Panel5")->isVisible());
+
+    // The wavelength bar: End, then Page Down.
+    f->widget("Intensitaet")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->widget("ScrollBar2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    QCOMPARE(f->edit("Edit1")->text(), QStringLiteral("640"));
+}
+
+QTEST_MAIN(TestAccess)
+#include "tst_access.moc"
