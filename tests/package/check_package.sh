@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Install and package the program as a user's machine gets it, check what
+# lands where, and start the installed program until its window shows.
+# usage: check_package.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+xvfb_pid= app_pid=
+cleanup() {
+    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+expected=(
+    usr/bin/ondulix
+    usr/share/applications/ondulix.desktop
+    usr/share/icons/hicolor/32x32/apps/ondulix.png
+    usr/share/icons/hicolor/scalable/apps/ondulix.svg
+)
+
+# cmake --install puts the same files in the standard places.
+cmake --install "$build" --prefix "$work/install/usr" > /dev/null
+for f in "${expected[@]}"; do
+    [[ -f $work/install/$f ]] || fail "cmake --install did not install $f"
+done
+
+# The Debian package.
+(cd "$build" && cpack -G DEB -B "$work/pkg" > "$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack failed"; }
+deb=$(ls "$work"/pkg/ondulix_*.deb)
+dpkg-deb -c "$deb" > "$work/contents"
+for f in "${expected[@]}"; do
+    grep -q " \./$f\$" "$work/contents" || fail "the package lacks $f"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for dep in libqt6widgets6 libqt6gui6 libqt6core6 libalglib qt6-qpa-plugins fonts-liberation2; do
+    [[ $depends == *"$dep"* ]] || fail "the package does not depend on $dep"
+done
+[[ $(dpkg-deb -f "$deb" Architecture) == "$(dpkg --print-architecture)" ]] || fail "wrong architecture"
+
+# Installed into a root of its own.
+dpkg-deb -x "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/ondulix.desktop" || fail "the desktop entry is not valid"
+grep -qx 'Categories=Education;Science;Physics;' "$work/root/usr/share/applications/ondulix.desktop" \
+    || fail "the desktop entry's categories"
+file_type=$(head -c 8 "$work/root/usr/share/icons/hicolor/32x32/apps/ondulix.png" | od -An -c | tr -d ' ')
+[[ $file_type == *PNG* ]] || fail "the 32 x 32 icon is no PNG"
+
+# The installed program starts and shows its window.
+for n in $(seq 141 190); do
+    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=:$n; break; fi
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+deadline=$((SECONDS + 10))
+until xdotool getmouselocation > /dev/null 2>&1; do
+    ((SECONDS < deadline)) || fail "Xvfb did not start"
+    sleep 0.05
+done
+QT_QPA_PLATFORM=xcb "$work/root/usr/bin/ondulix" > "$work/app.log" 2>&1 &
+app_pid=$!
+deadline=$((SECONDS + 20))
+until xdotool search --onlyvisible --name '^Ondulix$' > /dev/null 2>&1; do
+    kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the installed program ended"; }
+    ((SECONDS < deadline)) || fail "the installed program showed no window"
+    sleep 0.05
+done
+echo "1 passed, 0 failed"
