@@ -62,7 +62,7 @@ void BM_ScrollStep(benchmark::State &state)
     qputenv("QT_SCALE_FACTOR", QByteArray::number(dpr));
     int argc = 1;
     char name[] = "ondulix_bench";
-    char *argv[] = {name, nullptr};
+    char *argv[] = { name, nullptr };
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     TForm1 form;

@@ -23,7 +23,7 @@ struct LabelBox {
 };
 constexpr int LabelTop = 636;
 constexpr int LabelBottom = 649;
-constexpr LabelBox TickLabels[] = {{"0,5", 407}, {"1,0", 495}, {"1,5", 583}};
+constexpr LabelBox TickLabels[] = { { "0,5", 407 }, { "1,0", 495 }, { "1,5", 583 } };
 
 constexpr int CaptionLeft = 436;
 constexpr int CaptionRight = 506;

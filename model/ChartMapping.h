@@ -29,7 +29,7 @@ constexpr int AxisTop = 1;
 constexpr int TickTop = BaselineRow + 1;
 constexpr int TickBottom = 627;
 // Ticks at -1.5, -1.0, -0.5, +0.5, +1.0 and +1.5 degrees (0.5 degrees is 87.27 columns).
-constexpr std::array<int, 6> TickColumns = {58, 146, 233, 407, 494, 582};
+constexpr std::array<int, 6> TickColumns = { 58, 146, 233, 407, 494, 582 };
 
 constexpr long double DegreesPerRadian = 57.295779513082320877L;
 

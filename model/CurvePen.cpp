@@ -20,7 +20,7 @@ CurvePen::CurvePen(QImage &target, const QColor &color, int width, TouchedColumn
 
 QPoint CurvePen::toDevice(QPoint point) const
 {
-    return {qRound(point.x() * m_ratio), qRound(point.y() * m_ratio)};
+    return { qRound(point.x() * m_ratio), qRound(point.y() * m_ratio) };
 }
 
 void CurvePen::moveTo(QPoint point)

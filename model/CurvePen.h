@@ -18,8 +18,7 @@ struct TouchedColumns {
     explicit TouchedColumns(int width = 0)
         : top(static_cast<std::size_t>(width), INT_MAX)
         , bottom(static_cast<std::size_t>(width), INT_MIN)
-    {
-    }
+    { }
     /** The smallest rectangle holding every touched pixel. */
     QRect bounds() const
     {

@@ -43,8 +43,8 @@ QImage screenPixels(QWidget *widget)
 {
     QWidget *window = widget->window();
     const QPoint origin = widget->mapTo(window, QPoint(0, 0));
-    const QPixmap shot = window->screen()->grabWindow(window->winId(), origin.x(), origin.y(), widget->width(),
-                                                      widget->height());
+    const QPixmap shot
+        = window->screen()->grabWindow(window->winId(), origin.x(), origin.y(), widget->width(), widget->height());
     return shot.toImage().convertToFormat(QImage::Format_RGB32);
 }
 

@@ -31,11 +31,7 @@ public:
     ~WindowFixture();
 
     TForm1 *form() const { return m_form.get(); }
-    template<typename T>
-    T *child(const char *name) const
-    {
-        return m_form->findChild<T *>(QLatin1String(name));
-    }
+    template <typename T> T *child(const char *name) const { return m_form->findChild<T *>(QLatin1String(name)); }
     QWidget *widget(const char *name) const { return child<QWidget>(name); }
     QScrollBar *scrollBar(const char *name) const { return child<QScrollBar>(name); }
     QCheckBox *checkBox(const char *name) const { return child<QCheckBox>(name); }

@@ -51,20 +51,20 @@ void TestAccess::everyControlIsNamed_data()
     QTest::addColumn<QString>("accessibleName");
     QTest::addColumn<int>("role");
     const std::tuple<const char *, const char *, QAccessible::Role> controls[] = {
-        {"PaintBox1", "Beugungsdiagramm", QAccessible::Client},
-        {"ScrollBar1", "Durchmesser der Öffnung", QAccessible::ScrollBar},
-        {"Durchmesser", "Durchmesser in mm", QAccessible::EditableText},
-        {"CheckBox1", "Spaltblende", QAccessible::CheckBox},
-        {"CheckBox2", "Kreisblende", QAccessible::CheckBox},
-        {"Button1", "Speichern in die Zwischenablage", QAccessible::Button},
-        {"Ende", "Ende", QAccessible::Button},
-        {"Button2", "Info", QAccessible::Button},
-        {"Winkel", "Winkel in Grad", QAccessible::StaticText},
-        {"Intensitaet", "Intensität in Prozent", QAccessible::StaticText},
-        {"ScrollBar2", "Wellenlänge", QAccessible::ScrollBar},
-        {"Edit1", "Wellenlänge in nm", QAccessible::EditableText},
-        {"Image2", "Erklärung", QAccessible::StaticText},
-        {"Button3", "Infobox schließen", QAccessible::Button},
+        { "PaintBox1", "Beugungsdiagramm", QAccessible::Client },
+        { "ScrollBar1", "Durchmesser der Öffnung", QAccessible::ScrollBar },
+        { "Durchmesser", "Durchmesser in mm", QAccessible::EditableText },
+        { "CheckBox1", "Spaltblende", QAccessible::CheckBox },
+        { "CheckBox2", "Kreisblende", QAccessible::CheckBox },
+        { "Button1", "Speichern in die Zwischenablage", QAccessible::Button },
+        { "Ende", "Ende", QAccessible::Button },
+        { "Button2", "Info", QAccessible::Button },
+        { "Winkel", "Winkel in Grad", QAccessible::StaticText },
+        { "Intensitaet", "Intensität in Prozent", QAccessible::StaticText },
+        { "ScrollBar2", "Wellenlänge", QAccessible::ScrollBar },
+        { "Edit1", "Wellenlänge in nm", QAccessible::EditableText },
+        { "Image2", "Erklärung", QAccessible::StaticText },
+        { "Button3", "Infobox schließen", QAccessible::Button },
     };
     for (const auto &[name, accessible, role] : controls)
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(accessible) << int(role);
@@ -111,8 +111,8 @@ void TestAccess::scrollBarsAnnounceTheirField()
     // Assistive technology can set the value too, with the same effect.
     v->setCurrentValue(s->minimum() + 7);
     QCOMPARE(s->value(), s->minimum() + 7);
-    QVERIFY(iface->text(QAccessible::Value).startsWith(
-        f->edit(bar == QLatin1String("ScrollBar1") ? "Durchmesser" : "Edit1")->text()));
+    QVERIFY(iface->text(QAccessible::Value)
+                .startsWith(f->edit(bar == QLatin1String("ScrollBar1") ? "Durchmesser" : "Edit1")->text()));
 }
 
 void TestAccess::readoutIsReadOnlyText()
@@ -149,8 +149,8 @@ void TestAccess::keyboardAlone()
     QCOMPARE(QApplication::focusWidget(), f->widget("CheckBox2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(f->checkBox("CheckBox2")->isChecked());
-    QString diff = firstDifference(f->chart()->shownImage(),
-                                   expectedChart({Curve::Slit, Curve::Circle, Curve::Slit}, 51e-6L, 500e-9L));
+    QString diff = firstDifference(
+        f->chart()->shownImage(), expectedChart({ Curve::Slit, Curve::Circle, Curve::Slit }, 51e-6L, 500e-9L));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
     // "Speichern --> Clipboard" with Space.

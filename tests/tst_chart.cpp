@@ -77,7 +77,7 @@ void TestChart::backgroundAxes()
     }
     // Ticks stand at -1.5 ... +1.5 degrees, within a column of the exact angle.
     const double columnsPerHalfDegree = 0.5 / 57.29577951308232 / 1e-4;
-    const int steps[] = {-3, -2, -1, 1, 2, 3};
+    const int steps[] = { -3, -2, -1, 1, 2, 3 };
     for (int i = 0; i < 6; ++i)
         QVERIFY(qAbs(TickColumns[static_cast<std::size_t>(i)] - (AxisColumn + steps[i] * columnsPerHalfDegree)) < 1.0);
 }
@@ -93,7 +93,7 @@ void TestChart::backgroundOnlyWhiteAndGrey()
 
 void TestChart::backgroundLabelBoxes_data()
 {
-    QTest::addColumn<QRect>("area");    // where to look
+    QTest::addColumn<QRect>("area"); // where to look
     QTest::addColumn<QRect>("expected"); // the ink's box as drawn by hand
     QTest::addColumn<int>("slack");
     QTest::newRow("0,5") << QRect(380, 630, 54, 25) << QRect(QPoint(397, 636), QPoint(417, 649)) << 4;
@@ -111,9 +111,9 @@ void TestChart::backgroundLabelBoxes()
     const QRect box = inkBox(m_background, area);
     QVERIFY(!box.isEmpty());
     QVERIFY2(qAbs(box.left() - expected.left()) <= slack && qAbs(box.right() - expected.right()) <= slack,
-             qPrintable(QString("columns %1..%2").arg(box.left()).arg(box.right())));
+        qPrintable(QString("columns %1..%2").arg(box.left()).arg(box.right())));
     QVERIFY2(qAbs(box.top() - expected.top()) <= slack && qAbs(box.bottom() - expected.bottom()) <= slack,
-             qPrintable(QString("rows %1..%2").arg(box.top()).arg(box.bottom())));
+        qPrintable(QString("rows %1..%2").arg(box.top()).arg(box.bottom())));
     // Labels are centred under their ticks.
     if (expected.height() > 13)
         QVERIFY(qAbs((box.left() + box.right()) / 2.0 - (expected.left() + expected.right()) / 2.0) <= 1.5);

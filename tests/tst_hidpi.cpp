@@ -73,7 +73,7 @@ void TestHiDpi::sharpChart()
     QCOMPARE(screen, device.convertToFormat(QImage::Format_RGB32));
 
     // The axis is two device pixels wide, not a scaled-up picture.
-    for (int y : {100, 500, 900, 1200})
+    for (int y : { 100, 500, 900, 1200 })
         if (device.pixel(640, y) != qRgb(0, 0, 0) && device.pixel(640, y) != qRgb(255, 0, 0)) {
             QVERIFY(isAxisGrey(device.pixel(640, y)));
             QVERIFY(isAxisGrey(device.pixel(641, y)));
@@ -84,21 +84,21 @@ void TestHiDpi::sharpChart()
 
     // Every vertex of the curves lies where the model puts it, at double resolution,
     // and the curves keep their pure colours.
-    const QList<Curve> curves = circle ? QList<Curve>{Curve::Slit, Curve::Circle} : QList<Curve>{Curve::Slit};
+    const QList<Curve> curves = circle ? QList<Curve> { Curve::Slit, Curve::Circle } : QList<Curve> { Curve::Slit };
     for (Curve c : curves) {
         const CurvePolyline p = computeCurve(c, diameter * 1e-6L, wavelength * 1e-9L);
         for (int x = 0; x < 640; ++x) {
             const QPoint v = p[static_cast<std::size_t>(x + 1)] * 2;
             const QRgb colour = device.pixel(v);
             QVERIFY2(colour == qRgb(0, 0, 0) || colour == qRgb(255, 0, 0),
-                     qPrintable(QString("vertex %1,%2").arg(v.x()).arg(v.y())));
+                qPrintable(QString("vertex %1,%2").arg(v.x()).arg(v.y())));
         }
     }
 
     // The clipboard still gets the 640 x 680 chart with the same traces.
     f->click("Button1");
-    const QString diff = firstDifference(QGuiApplication::clipboard()->image(),
-                                         expectedChart(curves, diameter * 1e-6L, wavelength * 1e-9L));
+    const QString diff = firstDifference(
+        QGuiApplication::clipboard()->image(), expectedChart(curves, diameter * 1e-6L, wavelength * 1e-9L));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 

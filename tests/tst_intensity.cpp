@@ -62,9 +62,10 @@ void TestIntensity::matchesReference_data()
     QTest::addColumn<double>("slit");
     QTest::addColumn<double>("circle");
     QTest::newRow("start-up, main peak") << 0.003 << 5e-5 << 5e-7 << 0.73684042618584126681 << 0.79745167256443098171;
-    QTest::newRow("start-up, left flank") << -0.0042 << 5e-5 << 5e-7 << 0.53886154432148352656 << 0.63617031489304355796;
-    QTest::newRow("start-up, side maxima") << 0.0151 << 5e-5 << 5e-7 << 0.044397199122995945917
-                                           << 0.014738368850624706428;
+    QTest::newRow("start-up, left flank")
+        << -0.0042 << 5e-5 << 5e-7 << 0.53886154432148352656 << 0.63617031489304355796;
+    QTest::newRow("start-up, side maxima")
+        << 0.0151 << 5e-5 << 5e-7 << 0.044397199122995945917 << 0.014738368850624706428;
     QTest::newRow("narrow, red") << 0.001 << 2e-5 << 6.5e-7 << 0.99688921083342267018 << 0.99766627199886102769;
     QTest::newRow("wide, blue, far out") << 0.0315 << 3e-4 << 4e-7 << 0.00015655623267455055929
                                          << 5.2872076652404385481e-6;
@@ -81,9 +82,9 @@ void TestIntensity::matchesReference()
     // The inputs are the doubles nearest the decimal values; that shift is
     // far below these tolerances. J1 is evaluated in double precision.
     QVERIFY2(std::fabs(static_cast<double>(SlitIntensity(theta, diameter, wavelength)) - slit) < 1e-13,
-             qPrintable(QString::number(static_cast<double>(SlitIntensity(theta, diameter, wavelength)), 'g', 17)));
+        qPrintable(QString::number(static_cast<double>(SlitIntensity(theta, diameter, wavelength)), 'g', 17)));
     QVERIFY2(std::fabs(static_cast<double>(CircleIntensity(theta, diameter, wavelength)) - circle) < 1e-13,
-             qPrintable(QString::number(static_cast<double>(CircleIntensity(theta, diameter, wavelength)), 'g', 17)));
+        qPrintable(QString::number(static_cast<double>(CircleIntensity(theta, diameter, wavelength)), 'g', 17)));
 }
 
 void TestIntensity::zerosAtStartUp_data()
@@ -114,13 +115,13 @@ void TestIntensity::zerosAtStartUp()
 
 void TestIntensity::boundedAndNearlySymmetric()
 {
-    const long double diameters[] = {2e-5L, 5e-5L, 1.23e-4L, 3e-4L};
-    const long double wavelengths[] = {4e-7L, 5e-7L, 6.5e-7L};
+    const long double diameters[] = { 2e-5L, 5e-5L, 1.23e-4L, 3e-4L };
+    const long double wavelengths[] = { 4e-7L, 5e-7L, 6.5e-7L };
     for (long double d : diameters) {
         for (long double l : wavelengths) {
             for (int k = -320; k <= 320; ++k) {
                 const long double theta = k * 1e-4L;
-                for (IntensityFunction f : {SlitIntensity, CircleIntensity}) {
+                for (IntensityFunction f : { SlitIntensity, CircleIntensity }) {
                     const long double i = f(theta, d, l);
                     QVERIFY(i >= 0.0L && i <= 1.0L);
                     // Only the guard constants break the symmetry.
@@ -219,26 +220,26 @@ void TestIntensity::tracedRows_data()
     QTest::addColumn<QList<int>>("columns");
     QTest::addColumn<QList<int>>("rows");
 
-    const QList<int> xs = {0, 100, 198, 200, 220, 250, 300, 319, 320, 321, 333, 400, 420, 440, 442, 639, 640};
+    const QList<int> xs = { 0, 100, 198, 200, 220, 250, 300, 319, 320, 321, 333, 400, 420, 440, 442, 639, 640 };
     // Rows from 50-digit arithmetic; none of them lies near a rounding tie.
     QTest::newRow("slit at start-up") << false << 5e-5 << 5e-7 << xs
-                                      << QList<int>{618, 616, 603, 605, 620, 539, 95, 20, 20,
-                                                    20, 53, 587, 620, 605, 603, 618, 618};
+                                      << QList<int> { 618, 616, 603, 605, 620, 539, 95, 20, 20, 20, 53, 587, 620, 605,
+                                             603, 618, 618 };
     QTest::newRow("circle at start-up") << true << 5e-5 << 5e-7 << xs
-                                        << QList<int>{620, 620, 620, 620, 600, 467, 77, 20, 20,
-                                                      20, 45, 527, 600, 620, 620, 620, 620};
-    QTest::newRow("slit, widest and bluest") << false << 3e-4 << 4e-7 << xs
-                                             << QList<int>{620, 620, 620, 620, 619, 619, 593, 31, 20,
-                                                           31, 620, 620, 619, 620, 620, 620, 620};
-    QTest::newRow("circle, widest and bluest") << true << 3e-4 << 4e-7 << xs
-                                               << QList<int>{620, 620, 620, 620, 620, 620, 611, 28, 20,
-                                                             28, 595, 620, 620, 620, 620, 620, 620};
-    QTest::newRow("slit, narrowest and reddest") << false << 2e-5 << 6.5e-7 << xs
-                                                 << QList<int>{620, 524, 251, 245, 185, 106, 27, 20, 20,
-                                                               20, 23, 130, 185, 245, 251, 620, 620};
-    QTest::newRow("circle, narrowest and reddest") << true << 2e-5 << 6.5e-7 << xs
-                                                   << QList<int>{597, 450, 201, 196, 147, 85, 26, 20, 20,
-                                                                 20, 22, 104, 147, 196, 201, 596, 597};
+                                        << QList<int> { 620, 620, 620, 620, 600, 467, 77, 20, 20, 20, 45, 527, 600, 620,
+                                               620, 620, 620 };
+    QTest::newRow("slit, widest and bluest")
+        << false << 3e-4 << 4e-7 << xs
+        << QList<int> { 620, 620, 620, 620, 619, 619, 593, 31, 20, 31, 620, 620, 619, 620, 620, 620, 620 };
+    QTest::newRow("circle, widest and bluest")
+        << true << 3e-4 << 4e-7 << xs
+        << QList<int> { 620, 620, 620, 620, 620, 620, 611, 28, 20, 28, 595, 620, 620, 620, 620, 620, 620 };
+    QTest::newRow("slit, narrowest and reddest")
+        << false << 2e-5 << 6.5e-7 << xs
+        << QList<int> { 620, 524, 251, 245, 185, 106, 27, 20, 20, 20, 23, 130, 185, 245, 251, 620, 620 };
+    QTest::newRow("circle, narrowest and reddest")
+        << true << 2e-5 << 6.5e-7 << xs
+        << QList<int> { 597, 450, 201, 196, 147, 85, 26, 20, 20, 20, 22, 104, 147, 196, 201, 596, 597 };
 }
 
 void TestIntensity::tracedRows()
@@ -292,10 +293,10 @@ void TestIntensity::fastCurveMatchesExact()
         return computeCurve(c, d, l) == computeCurve(curveIntensity(c), d, l);
     };
     for (int um = 20; um <= 300; ++um)
-        for (int nm : {400, 537, 650})
+        for (int nm : { 400, 537, 650 })
             QVERIFY2(check(um, nm), qPrintable(QString("D = %1 um, lambda = %2 nm").arg(um).arg(nm)));
     for (int nm = 400; nm <= 650; ++nm)
-        for (int um : {20, 50, 300})
+        for (int um : { 20, 50, 300 })
             QVERIFY2(check(um, nm), qPrintable(QString("D = %1 um, lambda = %2 nm").arg(um).arg(nm)));
 }
 

@@ -23,7 +23,8 @@ QString expectedFixed(bool negative, Int128 numerator, Int128 scale, const QStri
         hundredths = tenths * 10;
     }
     const long long h = static_cast<long long>(hundredths);
-    const QString text = QString::number(h / 100) + separator + QStringLiteral("%1").arg(h % 100, 2, 10, QLatin1Char('0'));
+    const QString text
+        = QString::number(h / 100) + separator + QStringLiteral("%1").arg(h % 100, 2, 10, QLatin1Char('0'));
     return negative && h != 0 ? QLatin1Char('-') + text : text;
 }
 
@@ -134,7 +135,7 @@ void TestNumberFormat::everyCursorRow()
     for (int y = 0; y < 680; ++y) {
         const int n = 620 - y; // percent = n / 6
         QCOMPARE(NumberFormat::fixed(ChartMapping::rowToPercent(y), German),
-                 expectedFixed(n < 0, qAbs(n), 6, QStringLiteral(",")));
+            expectedFixed(n < 0, qAbs(n), 6, QStringLiteral(",")));
     }
     QCOMPARE(NumberFormat::fixed(ChartMapping::rowToPercent(0), German), QStringLiteral("103,30"));
     QCOMPARE(NumberFormat::fixed(ChartMapping::rowToPercent(679), German), QStringLiteral("-9,83"));

@@ -74,16 +74,26 @@ void TestReadout::readout_data()
     QTest::addColumn<QPoint>("cursor");
     QTest::addColumn<QString>("angle");
     QTest::addColumn<QString>("percent");
-    QTest::newRow("axis on the baseline") << German << QPoint(320, 620) << "0,00" << "0,00";
-    QTest::newRow("left edge at 100 %") << German << QPoint(0, 20) << "-1,83" << "100,00";
-    QTest::newRow("right edge, top row") << German << QPoint(639, 0) << "1,83" << "103,30";
-    QTest::newRow("+0.5 degree tick, bottom row") << German << QPoint(407, 679) << "0,50" << "-9,83";
-    QTest::newRow("inner point") << German << QPoint(500, 500) << "1,03" << "20,00";
-    QTest::newRow("just right of the axis") << German << QPoint(333, 617) << "0,07" << "0,50";
-    QTest::newRow("just left of the axis, below the baseline") << German << QPoint(319, 621) << "-0,01" << "-0,17";
-    QTest::newRow("english, left edge") << English << QPoint(0, 1) << "-1.83" << "103.20";
-    QTest::newRow("english, inner point") << English << QPoint(100, 300) << "-1.26" << "53.33";
-    QTest::newRow("english, below the baseline") << English << QPoint(600, 650) << "1.60" << "-5.00";
+    QTest::newRow("axis on the baseline") << German << QPoint(320, 620) << "0,00"
+                                          << "0,00";
+    QTest::newRow("left edge at 100 %") << German << QPoint(0, 20) << "-1,83"
+                                        << "100,00";
+    QTest::newRow("right edge, top row") << German << QPoint(639, 0) << "1,83"
+                                         << "103,30";
+    QTest::newRow("+0.5 degree tick, bottom row") << German << QPoint(407, 679) << "0,50"
+                                                  << "-9,83";
+    QTest::newRow("inner point") << German << QPoint(500, 500) << "1,03"
+                                 << "20,00";
+    QTest::newRow("just right of the axis") << German << QPoint(333, 617) << "0,07"
+                                            << "0,50";
+    QTest::newRow("just left of the axis, below the baseline") << German << QPoint(319, 621) << "-0,01"
+                                                               << "-0,17";
+    QTest::newRow("english, left edge") << English << QPoint(0, 1) << "-1.83"
+                                        << "103.20";
+    QTest::newRow("english, inner point") << English << QPoint(100, 300) << "-1.26"
+                                          << "53.33";
+    QTest::newRow("english, below the baseline") << English << QPoint(600, 650) << "1.60"
+                                                 << "-5.00";
 }
 
 void TestReadout::readout()
@@ -147,7 +157,7 @@ void TestReadout::leavingTheChart()
         connect(f->edit("Winkel"), &QLineEdit::textChanged, this, [&](const QString &t) { seen << t; });
         QTest::mouseMove(f->chart(), QPoint(400, 300));
         QTRY_COMPARE(f->edit("Winkel")->text(), QStringLiteral("0,46"));
-        QCOMPARE(seen, QStringList{QStringLiteral("0,46")});
+        QCOMPARE(seen, QStringList { QStringLiteral("0,46") });
     }
 }
 
@@ -159,13 +169,13 @@ void TestReadout::infoPanelKeepsTheReadout()
     QStringList seen;
     connect(f->edit("Winkel"), &QLineEdit::textChanged, this, [&](const QString &t) { seen << t; });
     QTest::mouseMove(f->widget("Panel5"), QPoint(300, 300)); // over the info text, above the chart
-    QTest::mouseMove(f->widget("Panel5"), QPoint(5, 660));   // the info panel's own face
+    QTest::mouseMove(f->widget("Panel5"), QPoint(5, 660)); // the info panel's own face
     QTest::mouseMove(f->widget("Panel6"), QPoint(100, 100)); // over where Panel1 lies
     QTest::mouseMove(f->widget("Panel6"), QPoint(100, 550)); // over where Panel2 lies
     QTest::mouseMove(f->widget("ClientArea"), QPoint(652, 300));
     QTRY_COMPARE(f->edit("Winkel")->text(), Blank);
     // Only the last move, onto the window's background, changed anything.
-    QCOMPARE(seen, QStringList{Blank});
+    QCOMPARE(seen, QStringList { Blank });
 }
 
 void TestReadout::clipboard_data()
@@ -175,14 +185,14 @@ void TestReadout::clipboard_data()
     QTest::addColumn<int>("diameter");
     QTest::addColumn<int>("wavelength");
     using C = QList<Curve>;
-    QTest::newRow("slit at start") << QStringList{} << C{Curve::Slit} << 50 << 500;
-    QTest::newRow("neither: bare background") << QStringList{"CheckBox1"} << C{} << 50 << 500;
-    QTest::newRow("both, black on top") << QStringList{"CheckBox2"} << C{Curve::Slit, Curve::Circle, Curve::Slit}
+    QTest::newRow("slit at start") << QStringList {} << C { Curve::Slit } << 50 << 500;
+    QTest::newRow("neither: bare background") << QStringList { "CheckBox1" } << C {} << 50 << 500;
+    QTest::newRow("both, black on top") << QStringList { "CheckBox2" } << C { Curve::Slit, Curve::Circle, Curve::Slit }
                                         << 50 << 500;
-    QTest::newRow("both after a step") << QStringList{"CheckBox2", "ScrollBar1=210", "ScrollBar2=444"}
-                                       << C{Curve::Slit, Curve::Circle} << 210 << 444;
-    QTest::newRow("circle alone") << QStringList{"CheckBox2", "CheckBox1", "ScrollBar1=21"} << C{Curve::Circle} << 21
-                                  << 500;
+    QTest::newRow("both after a step") << QStringList { "CheckBox2", "ScrollBar1=210", "ScrollBar2=444" }
+                                       << C { Curve::Slit, Curve::Circle } << 210 << 444;
+    QTest::newRow("circle alone") << QStringList { "CheckBox2", "CheckBox1", "ScrollBar1=21" } << C { Curve::Circle }
+                                  << 21 << 500;
 }
 
 void TestReadout::clipboard()
@@ -219,7 +229,7 @@ void TestReadout::secondCopyReplacesFirst()
     f->scrollBar("ScrollBar1")->setValue(120);
     f->click("Button1");
     const QImage copied = QGuiApplication::clipboard()->image();
-    const QString diff = firstDifference(copied, expectedChart({Curve::Slit}, 120e-6L, 500e-9L));
+    const QString diff = firstDifference(copied, expectedChart({ Curve::Slit }, 120e-6L, 500e-9L));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 

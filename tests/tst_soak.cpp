@@ -67,7 +67,7 @@ private:
     Expectation e;
     std::mt19937 rng;
     std::deque<QString> recent;
-    QPoint lastCursor{-1, -1};
+    QPoint lastCursor { -1, -1 };
     QHash<QString, QImage> imageCache;
 };
 
@@ -136,7 +136,7 @@ void TestSoak::move(QPoint to)
         e.percent = NumberFormat::fixed(ChartMapping::rowToPercent(client.y() - 8));
         return;
     }
-    for (const char *panel : {"Panel1", "Panel2"}) {
+    for (const char *panel : { "Panel1", "Panel2" }) {
         if (inside(panel)) {
             if (!overChild(panel))
                 e.angle = e.percent = Blank;
@@ -162,7 +162,7 @@ void TestSoak::checkInvariants(int event)
         QVERIFY2(f->edit("Edit1")->text() == QString::number(l), qPrintable(context()));
     QVERIFY2(f->form()->diameter() == d * 1e-6L, qPrintable(context()));
     QVERIFY2(f->edit("Winkel")->text() == e.angle,
-             qPrintable(context() + "\nWinkel: " + f->edit("Winkel")->text() + " expected " + e.angle));
+        qPrintable(context() + "\nWinkel: " + f->edit("Winkel")->text() + " expected " + e.angle));
     QVERIFY2(f->edit("Intensitaet")->text() == e.percent, qPrintable(context()));
     const QString diff = firstDifference(f->chart()->shownImage(), expectedImage());
     QVERIFY2(diff.isEmpty(), qPrintable(context() + "\nchart: " + diff));
@@ -172,8 +172,9 @@ void TestSoak::randomActions()
 {
     const QByteArray seedText = qgetenv("ONDULIX_SOAK_SEED");
     const unsigned seed = seedText.isEmpty() ? std::random_device()() : seedText.toUInt();
-    const int events = qEnvironmentVariableIsSet("ONDULIX_SOAK_EVENTS") ? qEnvironmentVariableIntValue("ONDULIX_SOAK_EVENTS")
-                                                                        : 20000;
+    const int events = qEnvironmentVariableIsSet("ONDULIX_SOAK_EVENTS")
+        ? qEnvironmentVariableIntValue("ONDULIX_SOAK_EVENTS")
+        : 20000;
     qInfo("soak: seed %u, %d events (replay with ONDULIX_SOAK_SEED=%u)", seed, events, seed);
     rng.seed(seed);
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
@@ -182,9 +183,9 @@ void TestSoak::randomActions()
     e = Expectation();
     e.traces = {}; // nothing is traced until the chart is first painted
 
-    const char *edits[] = {"Durchmesser", "Edit1", "Winkel", "Intensitaet"};
-    const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,   Qt::Key_Down,
-                            Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+    const char *edits[] = { "Durchmesser", "Edit1", "Winkel", "Intensitaet" };
+    const Qt::Key keys[] = { Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
+        Qt::Key_Home, Qt::Key_End };
     for (int event = 1; event <= events; ++event) {
         const bool info = f->widget("Panel5")->isVisible();
         const int kind = pick(100);
@@ -211,8 +212,8 @@ void TestSoak::randomActions()
         } else if (kind < 55 && !info) {
             const char *name = pick(2) ? "ScrollBar1" : "ScrollBar2";
             QScrollBar *bar = f->scrollBar(name);
-            const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
-                                                QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage};
+            const QStyle::SubControl parts[] = { QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
+                QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage };
             const QStyle::SubControl part = parts[pick(4)];
             const QPoint at = scrollBarPart(bar, part);
             action = QStringLiteral("click part %1 of %2 at %3,%4").arg(int(part)).arg(name).arg(at.x()).arg(at.y());
@@ -235,8 +236,8 @@ void TestSoak::randomActions()
             QPoint at = grip;
             for (int i = 0; i < steps; ++i) {
                 at += QPoint(direction * 3, 0);
-                QMouseEvent moveEvent(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                                      Qt::NoModifier);
+                QMouseEvent moveEvent(
+                    QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(bar, &moveEvent);
             }
             QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at);

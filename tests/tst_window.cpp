@@ -97,17 +97,17 @@ void TestWindow::startState()
 
     QScrollBar *s1 = f->scrollBar("ScrollBar1");
     QScrollBar *s2 = f->scrollBar("ScrollBar2");
-    QCOMPARE(QList<int>({s1->minimum(), s1->maximum(), s1->value(), s1->singleStep(), s1->pageStep()}),
-             QList<int>({20, 300, 50, 1, 10}));
-    QCOMPARE(QList<int>({s2->minimum(), s2->maximum(), s2->value(), s2->singleStep(), s2->pageStep()}),
-             QList<int>({400, 650, 500, 1, 10}));
+    QCOMPARE(QList<int>({ s1->minimum(), s1->maximum(), s1->value(), s1->singleStep(), s1->pageStep() }),
+        QList<int>({ 20, 300, 50, 1, 10 }));
+    QCOMPARE(QList<int>({ s2->minimum(), s2->maximum(), s2->value(), s2->singleStep(), s2->pageStep() }),
+        QList<int>({ 400, 650, 500, 1, 10 }));
     QCOMPARE(f->chart()->cursor().shape(), Qt::CrossCursor);
 
     // Nothing is traced until the chart is first painted, when the info
     // panel uncovers it.
     QCOMPARE(f->chart()->shownImage(), f->chart()->background());
     f->closeInfo();
-    const QString diff = firstDifference(screenPixels(f->chart()), expectedChart({Curve::Slit}, 5e-5L, 5e-7L));
+    const QString diff = firstDifference(screenPixels(f->chart()), expectedChart({ Curve::Slit }, 5e-5L, 5e-7L));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
@@ -203,8 +203,8 @@ void TestWindow::stackingAndTabOrder()
     QCOMPARE(client->childAt(660, 12), f->widget("Panel1"));
 
     // With the info panel hidden, Tab visits the controls in this order.
-    const QStringList order = {"ScrollBar1", "Durchmesser", "CheckBox1", "CheckBox2", "Button1", "Ende",
-                               "Button2",    "Winkel",      "Intensitaet", "ScrollBar2", "Edit1"};
+    const QStringList order = { "ScrollBar1", "Durchmesser", "CheckBox1", "CheckBox2", "Button1", "Ende", "Button2",
+        "Winkel", "Intensitaet", "ScrollBar2", "Edit1" };
     f->scrollBar("ScrollBar1")->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), f->widget("ScrollBar1"));
     for (int i = 1; i <= order.size(); ++i) {
@@ -224,7 +224,7 @@ void TestWindow::infoPanel()
     f->checkBox("CheckBox2")->setChecked(true);
     f->closeInfo();
     QVERIFY(!f->widget("Panel6")->isVisible());
-    const QImage both = expectedChart({Curve::Slit, Curve::Circle}, 80e-6L, 500e-9L);
+    const QImage both = expectedChart({ Curve::Slit, Curve::Circle }, 80e-6L, 500e-9L);
     QString diff = firstDifference(screenPixels(f->chart()), both);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
@@ -247,18 +247,19 @@ void TestWindow::fieldTexts_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     const std::tuple<QLocale, const char *, QString> locales[] = {
-        {German, "de", QStringLiteral(",")},
-        {English, "en", QStringLiteral(".")},
-        {QLocale(QLocale::French, QLocale::France), "fr", QStringLiteral(",")},
-        {QLocale(QLocale::Arabic, QLocale::Egypt), "ar", QStringLiteral("\u066B")},
-        {QLocale::c(), "C", QStringLiteral(".")},
+        { German, "de", QStringLiteral(",") },
+        { English, "en", QStringLiteral(".") },
+        { QLocale(QLocale::French, QLocale::France), "fr", QStringLiteral(",") },
+        { QLocale(QLocale::Arabic, QLocale::Egypt), "ar", QStringLiteral("\u066B") },
+        { QLocale::c(), "C", QStringLiteral(".") },
     };
     for (const auto &[locale, name, sep] : locales) {
-        for (const auto &[position, text] : {std::pair{20, "0#02"}, {50, "0#05"}, {123, "0#123"}, {300, "0#3"}}) {
+        for (const auto &[position, text] :
+            { std::pair { 20, "0#02" }, { 50, "0#05" }, { 123, "0#123" }, { 300, "0#3" } }) {
             QTest::addRow("%s ScrollBar1 %d", name, position)
                 << locale << "ScrollBar1" << position << "Durchmesser" << QString::fromLatin1(text).replace('#', sep);
         }
-        for (int position : {400, 650, 517})
+        for (int position : { 400, 650, 517 })
             QTest::addRow("%s ScrollBar2 %d", name, position)
                 << locale << "ScrollBar2" << position << "Edit1" << QString::number(position);
     }
@@ -288,27 +289,28 @@ void TestWindow::chartAfterHandlers_data()
     QTest::addColumn<int>("wavelength");
 
     using C = QList<Curve>;
-    QTest::newRow("start") << QStringList{} << C{Curve::Slit} << 50 << 500;
-    QTest::newRow("tick circle: black stays on top") << QStringList{"CheckBox2"}
-                                                     << C{Curve::Slit, Curve::Circle, Curve::Slit} << 50 << 500;
+    QTest::newRow("start") << QStringList {} << C { Curve::Slit } << 50 << 500;
+    QTest::newRow("tick circle: black stays on top")
+        << QStringList { "CheckBox2" } << C { Curve::Slit, Curve::Circle, Curve::Slit } << 50 << 500;
     QTest::newRow("then a scroll step: red above black")
-        << QStringList{"CheckBox2", "ScrollBar1=64"} << C{Curve::Slit, Curve::Circle} << 64 << 500;
+        << QStringList { "CheckBox2", "ScrollBar1=64" } << C { Curve::Slit, Curve::Circle } << 64 << 500;
     QTest::newRow("then the info panel: red above black")
-        << QStringList{"CheckBox2", "Button2", "Button3"} << C{Curve::Slit, Curve::Circle} << 50 << 500;
-    QTest::newRow("untick slit: bare background") << QStringList{"CheckBox1"} << C{} << 50 << 500;
-    QTest::newRow("circle alone") << QStringList{"CheckBox1", "CheckBox2"} << C{Curve::Circle} << 50 << 500;
-    QTest::newRow("untick slit under circle") << QStringList{"CheckBox2", "CheckBox1"} << C{Curve::Circle} << 50 << 500;
-    QTest::newRow("untick circle over slit") << QStringList{"CheckBox2", "CheckBox2"} << C{Curve::Slit, Curve::Slit}
-                                             << 50 << 500;
+        << QStringList { "CheckBox2", "Button2", "Button3" } << C { Curve::Slit, Curve::Circle } << 50 << 500;
+    QTest::newRow("untick slit: bare background") << QStringList { "CheckBox1" } << C {} << 50 << 500;
+    QTest::newRow("circle alone") << QStringList { "CheckBox1", "CheckBox2" } << C { Curve::Circle } << 50 << 500;
+    QTest::newRow("untick slit under circle")
+        << QStringList { "CheckBox2", "CheckBox1" } << C { Curve::Circle } << 50 << 500;
+    QTest::newRow("untick circle over slit")
+        << QStringList { "CheckBox2", "CheckBox2" } << C { Curve::Slit, Curve::Slit } << 50 << 500;
     QTest::newRow("tick slit over circle: black on top")
-        << QStringList{"CheckBox1", "CheckBox2", "CheckBox1"} << C{Curve::Circle, Curve::Slit, Curve::Circle}
+        << QStringList { "CheckBox1", "CheckBox2", "CheckBox1" } << C { Curve::Circle, Curve::Slit, Curve::Circle }
         << 50 << 500;
-    QTest::newRow("wavelength with both") << QStringList{"CheckBox2", "ScrollBar2=633"}
-                                          << C{Curve::Slit, Curve::Circle} << 50 << 633;
-    QTest::newRow("neither, scrolled") << QStringList{"CheckBox1", "ScrollBar1=300", "ScrollBar2=400"} << C{} << 300
+    QTest::newRow("wavelength with both")
+        << QStringList { "CheckBox2", "ScrollBar2=633" } << C { Curve::Slit, Curve::Circle } << 50 << 633;
+    QTest::newRow("neither, scrolled") << QStringList { "CheckBox1", "ScrollBar1=300", "ScrollBar2=400" } << C {} << 300
                                        << 400;
-    QTest::newRow("both at the extremes") << QStringList{"CheckBox2", "ScrollBar1=300", "ScrollBar2=400"}
-                                          << C{Curve::Slit, Curve::Circle} << 300 << 400;
+    QTest::newRow("both at the extremes") << QStringList { "CheckBox2", "ScrollBar1=300", "ScrollBar2=400" }
+                                          << C { Curve::Slit, Curve::Circle } << 300 << 400;
 }
 
 void TestWindow::chartAfterHandlers()
@@ -348,7 +350,7 @@ void TestWindow::toolkitRepaintUsesScrollBarWavelength()
     f->click("Button2");
     f->closeInfo();
     QCOMPARE(f->form()->wavelength(), 620e-9L);
-    const QString diff = firstDifference(screenPixels(f->chart()), expectedChart({Curve::Slit}, 5e-5L, 620e-9L));
+    const QString diff = firstDifference(screenPixels(f->chart()), expectedChart({ Curve::Slit }, 5e-5L, 620e-9L));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
@@ -358,7 +360,7 @@ void TestWindow::keysAndTroughClicks_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("result");
-    for (const char *bar : {"ScrollBar1", "ScrollBar2"}) {
+    for (const char *bar : { "ScrollBar1", "ScrollBar2" }) {
         const int start = QByteArray(bar) == "ScrollBar1" ? 50 : 500;
         const int min = start == 50 ? 20 : 400;
         const int max = start == 50 ? 300 : 650;
@@ -387,14 +389,12 @@ void TestWindow::keysAndTroughClicks()
     f->closeInfo();
     QScrollBar *s = f->scrollBar(bar.toLatin1().constData());
     s->setValue(start);
-    const std::map<QString, Qt::Key> keys = {{"Right", Qt::Key_Right}, {"Left", Qt::Key_Left},
-                                             {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},
-                                             {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown},
-                                             {"Home", Qt::Key_Home},   {"End", Qt::Key_End}};
-    const std::map<QString, QStyle::SubControl> parts = {{"AddLine", QStyle::SC_ScrollBarAddLine},
-                                                         {"SubLine", QStyle::SC_ScrollBarSubLine},
-                                                         {"AddPage", QStyle::SC_ScrollBarAddPage},
-                                                         {"SubPage", QStyle::SC_ScrollBarSubPage}};
+    const std::map<QString, Qt::Key> keys = { { "Right", Qt::Key_Right }, { "Left", Qt::Key_Left },
+        { "Up", Qt::Key_Up }, { "Down", Qt::Key_Down }, { "PageUp", Qt::Key_PageUp }, { "PageDown", Qt::Key_PageDown },
+        { "Home", Qt::Key_Home }, { "End", Qt::Key_End } };
+    const std::map<QString, QStyle::SubControl> parts
+        = { { "AddLine", QStyle::SC_ScrollBarAddLine }, { "SubLine", QStyle::SC_ScrollBarSubLine },
+              { "AddPage", QStyle::SC_ScrollBarAddPage }, { "SubPage", QStyle::SC_ScrollBarSubPage } };
     if (keys.count(input)) {
         // A click gives the bar the keyboard focus, as it does for a user.
         QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, scrollBarPart(s, QStyle::SC_ScrollBarSlider));
@@ -405,7 +405,8 @@ void TestWindow::keysAndTroughClicks()
         QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, scrollBarPart(s, parts.at(input)));
     }
     QCOMPARE(s->value(), result);
-    const QString field = bar == QLatin1String("ScrollBar1") ? NumberFormat::general(result * 1e-6L * 1000) : QString::number(result);
+    const QString field
+        = bar == QLatin1String("ScrollBar1") ? NumberFormat::general(result * 1e-6L * 1000) : QString::number(result);
     QCOMPARE(f->edit(bar == QLatin1String("ScrollBar1") ? "Durchmesser" : "Edit1")->text(), field);
 }
 
@@ -422,7 +423,7 @@ void TestWindow::dragUpdatesEveryPosition()
         positions << value;
         texts << f->edit("Edit1")->text();
         chartFollowed = chartFollowed
-            && f->chart()->shownImage() == expectedChart({Curve::Slit, Curve::Circle}, 5e-5L, value * 1e-9L);
+            && f->chart()->shownImage() == expectedChart({ Curve::Slit, Curve::Circle }, 5e-5L, value * 1e-9L);
     });
     const QPoint grip = scrollBarPart(s, QStyle::SC_ScrollBarSlider);
     QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, grip);
@@ -440,8 +441,8 @@ void TestWindow::dragUpdatesEveryPosition()
         QCOMPARE(texts[i], QString::number(positions[i]));
     }
     QVERIFY(chartFollowed);
-    const QString diff = firstDifference(screenPixels(f->chart()),
-                                         expectedChart({Curve::Slit, Curve::Circle}, 5e-5L, s->value() * 1e-9L));
+    const QString diff = firstDifference(
+        screenPixels(f->chart()), expectedChart({ Curve::Slit, Curve::Circle }, 5e-5L, s->value() * 1e-9L));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
@@ -453,7 +454,7 @@ void TestWindow::typedTextChangesNothing()
     QTest::keyClicks(field, "99");
     QCOMPARE(field->text(), QStringLiteral("0,0599"));
     QCOMPARE(f->form()->diameter(), 50e-6L);
-    QString diff = firstDifference(f->chart()->shownImage(), expectedChart({Curve::Slit}, 5e-5L, 5e-7L));
+    QString diff = firstDifference(f->chart()->shownImage(), expectedChart({ Curve::Slit }, 5e-5L, 5e-7L));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     f->scrollBar("ScrollBar1")->setValue(51);
     QCOMPARE(field->text(), QStringLiteral("0,051"));

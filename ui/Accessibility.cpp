@@ -15,8 +15,7 @@ public:
         : QAccessibleWidget(bar, QAccessible::ScrollBar)
         , m_field(field)
         , m_unit(QString::fromUtf8(unit))
-    {
-    }
+    { }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -53,8 +52,7 @@ class ReadoutAccessible : public QAccessibleWidget
 public:
     explicit ReadoutAccessible(QLineEdit *edit)
         : QAccessibleWidget(edit, QAccessible::StaticText)
-    {
-    }
+    { }
 
     QString text(QAccessible::Text t) const override
     {

@@ -41,7 +41,7 @@ ChartView::ChartView(QWidget *parent)
 
 QSize ChartView::sizeHint() const
 {
-    return {ChartMapping::Width, ChartMapping::Height};
+    return { ChartMapping::Width, ChartMapping::Height };
 }
 
 void ChartView::matchScreenResolution(qreal devicePixelRatio)

@@ -10,7 +10,7 @@ namespace {
 struct Decimal {
     bool negative = false;
     std::string digits; // no leading zero unless the number is zero
-    int exponent = 0;   // digits before the decimal point
+    int exponent = 0; // digits before the decimal point
 
     bool isZero() const { return digits.find_first_not_of('0') == std::string::npos; }
 };

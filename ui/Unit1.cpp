@@ -28,7 +28,8 @@ TForm1::TForm1(QWidget *parent)
     move(170, 195);
 
     // Labels take the size of their text, whatever the face turns out to be.
-    for (QLabel *label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7, ui->Label8})
+    for (QLabel *label :
+        { ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7, ui->Label8 })
         label->adjustSize();
 
     ui->Image1->setPixmap(QPixmap::fromImage(ui->PaintBox1->background()));
@@ -48,8 +49,8 @@ TForm1::TForm1(QWidget *parent)
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
 
     // Mouse moves reach the window through these four surfaces.
-    for (QWidget *w : {static_cast<QWidget *>(ui->PaintBox1), ui->ClientArea, static_cast<QWidget *>(ui->Panel1),
-                       static_cast<QWidget *>(ui->Panel2)})
+    for (QWidget *w : { static_cast<QWidget *>(ui->PaintBox1), ui->ClientArea, static_cast<QWidget *>(ui->Panel1),
+             static_cast<QWidget *>(ui->Panel2) })
         w->installEventFilter(this);
 }
 

@@ -54,7 +54,7 @@ private:
     void blankReadout();
 
     std::unique_ptr<Ui::TForm1> ui;
-    long double Diameter = 0.0L;   // metres
+    long double Diameter = 0.0L; // metres
     long double Wavelength = 0.0L; // metres
     QImage SnapshotBitmap;
 };

@@ -40,8 +40,8 @@ int main(int argc, char *argv[])
         return image.save(args[2]) ? 0 : 1;
     }
     if (command == QLatin1String("grab") && args.size() == 7) {
-        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, args[3].toInt(), args[4].toInt(),
-                                                                           args[5].toInt(), args[6].toInt());
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
+            0, args[3].toInt(), args[4].toInt(), args[5].toInt(), args[6].toInt());
         return shot.save(args[2]) ? 0 : 1;
     }
     if (command == QLatin1String("compare") && args.size() == 4) {
