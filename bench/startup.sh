@@ -5,16 +5,9 @@
 set -euo pipefail
 program=${1:-$(dirname "$0")/../build/ondulix}
 runs=${2:-7}
-work=$(mktemp -d)
-for n in $(seq 191 240); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=:$n; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=$display XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-until xdotool getmouselocation > /dev/null 2>&1; do sleep 0.05; done
+source "$(dirname "$0")/../tests/xvfb.sh"
+start_xvfb
+export QT_QPA_PLATFORM=xcb
 
 times=() memory=()
 for ((i = 0; i < runs; i++)); do

@@ -3,6 +3,7 @@
 #include "ChartBackground.h"
 
 #include <QScreen>
+#include <QStyleOptionSlider>
 #include <QtTest>
 
 QImage expectedChart(const QList<Curve> &traces, long double diameter, long double wavelength)
@@ -46,6 +47,22 @@ QImage screenPixels(QWidget *widget)
     const QPixmap shot
         = window->screen()->grabWindow(window->winId(), origin.x(), origin.y(), widget->width(), widget->height());
     return shot.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QPoint scrollBarPart(QScrollBar *bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
 }
 
 WindowFixture::WindowFixture()

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QString>
+#include <QStyle>
 
 #include <memory>
 
@@ -22,6 +23,9 @@ QString firstDifference(const QImage &actual, const QImage &expected);
 
 /** What the window shows on its screen (its backing store) in @p widget's area. */
 QImage screenPixels(QWidget *widget);
+
+/** The centre of @p part of @p bar, where the style draws it. */
+QPoint scrollBarPart(QScrollBar *bar, QStyle::SubControl part);
 
 /** A fresh, shown window and handy access to its controls by name. */
 class WindowFixture

@@ -22,21 +22,6 @@ namespace {
 
 const QString Blank(8, QLatin1Char(' '));
 
-QPoint scrollBarPart(QScrollBar *bar, QStyle::SubControl part)
-{
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.subControls = QStyle::SC_All;
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
-}
-
 // What the window should show, kept from the user's actions alone.
 struct Expectation {
     QList<Curve> traces; // since the chart was last drawn afresh

@@ -73,10 +73,7 @@ void TForm1::ScrollBar1Change()
     Diameter = ui->ScrollBar1->value() * 1e-6L;
     ui->Durchmesser->setText(NumberFormat::general(Diameter * 1000));
     ui->PaintBox1->repaintNow();
-    if (ui->CheckBox1->isChecked())
-        DrawSlitCurve();
-    if (ui->CheckBox2->isChecked())
-        DrawCircleCurve();
+    traceTickedCurves();
     ui->PaintBox1->flush();
 }
 
@@ -85,10 +82,7 @@ void TForm1::ScrollBar2Change()
     Wavelength = ui->ScrollBar2->value() * 1e-9L;
     ui->Edit1->setText(NumberFormat::integer(ui->ScrollBar2->value()));
     ui->PaintBox1->repaintNow();
-    if (ui->CheckBox1->isChecked())
-        DrawSlitCurve();
-    if (ui->CheckBox2->isChecked())
-        DrawCircleCurve();
+    traceTickedCurves();
     ui->PaintBox1->flush();
 }
 
@@ -116,6 +110,12 @@ void TForm1::CheckBox2Click()
 
 void TForm1::PaintBox1Paint()
 {
+    traceTickedCurves();
+}
+
+void TForm1::traceTickedCurves()
+{
+    // Slit first, so that the red curve lies on top where they cross.
     if (ui->CheckBox1->isChecked())
         DrawSlitCurve();
     if (ui->CheckBox2->isChecked())

@@ -51,6 +51,7 @@ private:
 
     void DrawSlitCurve();
     void DrawCircleCurve();
+    void traceTickedCurves();
     void blankReadout();
 
     std::unique_ptr<Ui::TForm1> ui;

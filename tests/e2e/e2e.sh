@@ -6,16 +6,7 @@ set -euo pipefail
 
 program=$1
 tool=$2
-work=$(mktemp -d)
-xvfb_pid= app_pid=
-
-cleanup() {
-    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../xvfb.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -26,30 +17,7 @@ fail() {
     exit 1
 }
 
-# Poll until a command succeeds, for at most $1 seconds.
-wait_for() {
-    local seconds=$1; shift
-    local deadline=$((SECONDS + seconds))
-    until "$@" 2>/dev/null; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.05
-    done
-}
-
-# A display of our own: the first whose lock file is free.
-for n in $(seq 91 140); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
-        display=:$n
-        break
-    fi
-done
-[[ -n ${display:-} ]] || fail "no free display"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-wait_for 10 xdotool getmouselocation > /dev/null || fail "Xvfb did not start"
+start_xvfb || fail "no X server"
 
 # The user's regional settings are German.
 env -u LC_ALL LANG=de_DE.UTF-8 LC_NUMERIC=de_DE.UTF-8 QT_QPA_PLATFORM=xcb "$program" > "$work/app.log" 2>&1 &

@@ -4,15 +4,7 @@
 # usage: check_package.sh BUILD_DIR
 set -euo pipefail
 build=$1
-work=$(mktemp -d)
-xvfb_pid= app_pid=
-cleanup() {
-    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../xvfb.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 expected=(
@@ -51,18 +43,7 @@ file_type=$(head -c 8 "$work/root/usr/share/icons/hicolor/32x32/apps/ondulix.png
 [[ $file_type == *PNG* ]] || fail "the 32 x 32 icon is no PNG"
 
 # The installed program starts and shows its window.
-for n in $(seq 141 190); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=:$n; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-deadline=$((SECONDS + 10))
-until xdotool getmouselocation > /dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "Xvfb did not start"
-    sleep 0.05
-done
+start_xvfb || fail "no X server"
 QT_QPA_PLATFORM=xcb "$work/root/usr/bin/ondulix" > "$work/app.log" 2>&1 &
 app_pid=$!
 deadline=$((SECONDS + 20))
