@@ -14,23 +14,24 @@
 
 namespace {
 
-void BM_SlitIntensity(benchmark::State &state)
+void intensity(benchmark::State &state, IntensityFunction function)
 {
     long double theta = 0.0123L;
     for (auto _ : state) {
         benchmark::DoNotOptimize(theta);
-        benchmark::DoNotOptimize(SlitIntensity(theta, 5e-5L, 5e-7L));
+        benchmark::DoNotOptimize(function(theta, 5e-5L, 5e-7L));
     }
+}
+
+void BM_SlitIntensity(benchmark::State &state)
+{
+    intensity(state, SlitIntensity);
 }
 BENCHMARK(BM_SlitIntensity);
 
 void BM_CircleIntensity(benchmark::State &state)
 {
-    long double theta = 0.0123L;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(theta);
-        benchmark::DoNotOptimize(CircleIntensity(theta, 5e-5L, 5e-7L));
-    }
+    intensity(state, CircleIntensity);
 }
 BENCHMARK(BM_CircleIntensity);
 

@@ -43,7 +43,7 @@ private slots:
 
 private:
     QList<Curve> canonical() const;
-    void scrollBarChanged();
+    void scrollBarMoved(QScrollBar *bar, int before);
     void checkInvariants(int event);
     QImage expectedImage();
     void move(QPoint to);
@@ -72,10 +72,13 @@ QList<Curve> TestSoak::canonical() const
     return traces;
 }
 
-void TestSoak::scrollBarChanged()
+void TestSoak::scrollBarMoved(QScrollBar *bar, int before)
 {
-    // Repaint (background, slit, circle) and trace the ticked curves again:
-    // the same picture as the repaint alone.
+    if (bar->value() == before)
+        return; // at its end: no change, no handler
+    // The field is written anew; the chart is repainted (background, slit,
+    // circle) and the ticked curves traced again: the same picture.
+    (bar == f->scrollBar("ScrollBar1") ? e.diameterTyped : e.wavelengthTyped) = false;
     e.traces = canonical();
 }
 
@@ -190,10 +193,7 @@ void TestSoak::randomActions()
             bar->setFocus();
             const int before = bar->value();
             QTest::keyClick(bar, key);
-            if (bar->value() != before) {
-                (bar == f->scrollBar("ScrollBar1") ? e.diameterTyped : e.wavelengthTyped) = false;
-                scrollBarChanged();
-            }
+            scrollBarMoved(bar, before);
         } else if (kind < 55 && !info) {
             const char *name = pick(2) ? "ScrollBar1" : "ScrollBar2";
             QScrollBar *bar = f->scrollBar(name);
@@ -205,10 +205,7 @@ void TestSoak::randomActions()
             const int before = bar->value();
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
             lastCursor = bar->mapTo(f->form(), at);
-            if (bar->value() != before) {
-                (bar == f->scrollBar("ScrollBar1") ? e.diameterTyped : e.wavelengthTyped) = false;
-                scrollBarChanged();
-            }
+            scrollBarMoved(bar, before);
         } else if (kind < 62 && !info) {
             const char *name = pick(2) ? "ScrollBar1" : "ScrollBar2";
             QScrollBar *bar = f->scrollBar(name);
@@ -227,10 +224,7 @@ void TestSoak::randomActions()
             }
             QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at);
             lastCursor = bar->mapTo(f->form(), at);
-            if (bar->value() != before) {
-                (bar == f->scrollBar("ScrollBar1") ? e.diameterTyped : e.wavelengthTyped) = false;
-                scrollBarChanged();
-            }
+            scrollBarMoved(bar, before);
         } else if (kind < 75 && !info) {
             const bool first = pick(2);
             action = first ? QStringLiteral("click Spaltblende") : QStringLiteral("click Kreisblende");
