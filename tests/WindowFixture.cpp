@@ -6,6 +6,21 @@
 #include <QStyleOptionSlider>
 #include <QtTest>
 
+namespace {
+
+// The offscreen platform says for every window with a minimum size that it
+// cannot pass size hints on; that says nothing about the program.
+QtMessageHandler defaultHandler = nullptr;
+
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    defaultHandler(type, context, message);
+}
+
+} // namespace
+
 QImage expectedChart(const QList<Curve> &traces, long double diameter, long double wavelength)
 {
     QImage image = renderChartBackground();
@@ -66,8 +81,14 @@ QPoint scrollBarPart(QScrollBar *bar, QStyle::SubControl part)
 }
 
 WindowFixture::WindowFixture()
-    : m_form(std::make_unique<TForm1>())
 {
+    // After the test framework's own handler, which it installs when the tests start.
+    static const bool quiet = [] {
+        defaultHandler = qInstallMessageHandler(quietHandler);
+        return true;
+    }();
+    Q_UNUSED(quiet);
+    m_form = std::make_unique<TForm1>();
     m_form->move(0, 0);
     m_form->show();
     if (!QTest::qWaitForWindowExposed(m_form.get()))
