@@ -25,18 +25,30 @@ wait_for() {
     done
 }
 
+# Xvfb picks the display itself (-displayfd): it takes the first number whose
+# sockets it can bind, so two scripts, or an X server in another file-system
+# view that shares the abstract socket namespace, can never end up on the same
+# display. It writes the number once it accepts connections.
 start_xvfb() {
-    local n display=
-    for n in $(seq 91 250); do
-        if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
-            display=:$n
-            break
-        fi
-    done
-    [[ -n $display ]] || { echo "no free X display" >&2; return 1; }
-    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+    local display_file=$work/display
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$display_file" > "$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    export DISPLAY=$display XDG_RUNTIME_DIR=$work/runtime
+    wait_for 20 grep -q '^[0-9]' "$display_file" || { xvfb_failed "Xvfb did not report a display"; return 1; }
+    export DISPLAY=:$(head -n 1 "$display_file") XDG_RUNTIME_DIR=$work/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
-    wait_for 10 xdotool getmouselocation > /dev/null || { echo "Xvfb did not start" >&2; return 1; }
+    wait_for 10 xdotool getmouselocation > /dev/null || { xvfb_failed "Xvfb on $DISPLAY does not answer"; return 1; }
+}
+
+xvfb_failed() {
+    echo "$1" >&2
+    kill -0 "$xvfb_pid" 2>/dev/null || echo "(Xvfb has ended)" >&2
+    tail -n 20 "$work/xvfb.log" >&2
+}
+
+# Whether our own Xvfb still runs; a failure message names it when it does not.
+xvfb_alive() {
+    kill -0 "$xvfb_pid" 2>/dev/null && return 0
+    echo "--- Xvfb has ended; its output:" >&2
+    tail -n 20 "$work/xvfb.log" >&2
+    return 1
 }

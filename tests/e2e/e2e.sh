@@ -14,6 +14,7 @@ fail() {
         echo "--- the program's output:" >&2
         tail -n 60 "$work/app.log" >&2
     fi
+    [[ -z $xvfb_pid ]] || xvfb_alive || true
     exit 1
 }
 
