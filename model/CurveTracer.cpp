@@ -2,6 +2,7 @@
 
 #include "CurvePen.h"
 #include "Intensity.h"
+#include "VectorState.h"
 
 #include <specialfunctions.h>
 
@@ -44,6 +45,7 @@ IntensityFunction curveIntensity(Curve curve)
 CurvePolyline computeCurve(IntensityFunction intensity, long double diameter, long double wavelength)
 {
     using namespace ChartMapping;
+    clearUpperVectorState();
     CurvePolyline polyline;
     polyline[0] = QPoint(PenStartX, PenStartY);
     for (int x = FirstColumn; x <= LastColumn; ++x) {
@@ -57,6 +59,7 @@ CurvePolyline computeCurve(IntensityFunction intensity, long double diameter, lo
 CurvePolyline computeCurve(Curve curve, long double diameter, long double wavelength)
 {
     using namespace ChartMapping;
+    clearUpperVectorState();
     const IntensityFunction exact = curveIntensity(curve);
     const auto estimate = curve == Curve::Slit ? slitEstimate : circleEstimate;
     const double d = static_cast<double>(diameter);
@@ -81,6 +84,7 @@ CurvePolyline computeCurve(Curve curve, long double diameter, long double wavele
 
 void drawCurve(QImage &surface, const CurvePolyline &polyline, const QColor &color, TouchedColumns *touched)
 {
+    clearUpperVectorState();
     CurvePen pen(surface, color, 2, touched);
     pen.moveTo(polyline.front());
     for (std::size_t i = 1; i < polyline.size(); ++i)
