@@ -33,6 +33,14 @@ struct TouchedColumns {
         }
         return left > right ? QRect() : QRect(QPoint(left, upper), QPoint(right, lower));
     }
+    /** Add what @p other has touched (of the same width). */
+    void include(const TouchedColumns &other)
+    {
+        for (std::size_t x = 0; x < top.size(); ++x) {
+            top[x] = std::min(top[x], other.top[x]);
+            bottom[x] = std::max(bottom[x], other.bottom[x]);
+        }
+    }
     void clear()
     {
         std::fill(top.begin(), top.end(), INT_MAX);

@@ -2,8 +2,12 @@
 
 #include "ChartBackground.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <climits>
+#include <cstring>
 
 void ChartView::Layer::reset(const QImage &picture)
 {
@@ -33,6 +37,7 @@ void ChartView::Layer::restore()
 
 ChartView::ChartView(QWidget *parent)
     : QWidget(parent)
+    , m_unflushed(ChartMapping::Width)
 {
     m_logical.reset(renderChartBackground());
     // The canvas covers the whole surface: nothing beneath needs painting.
@@ -54,7 +59,7 @@ void ChartView::matchScreenResolution(qreal devicePixelRatio)
 
 void ChartView::restoreBackground()
 {
-    m_changed |= m_logical.touched.bounds();
+    m_unflushed.include(m_logical.touched);
     m_logical.restore();
     if (!m_hiRes.canvas.isNull())
         m_hiRes.restore();
@@ -75,16 +80,84 @@ void ChartView::repaintNow()
     emit paint();
 }
 
+QRegion ChartView::unflushedRegion() const
+{
+    // One rectangle for each band of columns, from the highest to the lowest
+    // row changed in it: a handful of rectangles, a fraction of the area of
+    // their bounding box when the curves are steep only near the centre.
+    constexpr int BandWidth = 16;
+    QRegion region;
+    const int width = static_cast<int>(m_unflushed.top.size());
+    for (int left = 0; left < width; left += BandWidth) {
+        const int right = std::min(left + BandWidth, width);
+        int top = INT_MAX;
+        int bottom = INT_MIN;
+        for (int x = left; x < right; ++x) {
+            top = std::min(top, m_unflushed.top[static_cast<std::size_t>(x)]);
+            bottom = std::max(bottom, m_unflushed.bottom[static_cast<std::size_t>(x)]);
+        }
+        if (top <= bottom)
+            region += QRect(left, top, right - left, bottom - top + 1);
+    }
+    return region;
+}
+
 void ChartView::flush()
 {
     // Only what was restored or traced since the last flush has changed.
-    const QRect changed = m_changed | m_logical.touched.bounds();
-    m_changed = QRect();
+    m_unflushed.include(m_logical.touched);
+    const QRegion changed = unflushedRegion();
+    m_unflushed.clear();
     if (changed.isEmpty())
         return;
     m_flushing = true;
     repaint(changed);
     m_flushing = false;
+}
+
+bool ChartView::copyToDevice(QPainter &painter) const
+{
+    // Where the painter paints into a 32-bit picture at the chart's own
+    // resolution, copy the pixels in straight: the area to paint may be a
+    // few dozen rectangles, and a copy per row of each is much cheaper than
+    // the painter's clipped drawing of the same pixels.
+    QPaintEngine *engine = painter.paintEngine();
+    QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto *target = static_cast<QImage *>(device);
+    const QImage &source = deviceImage();
+    switch (target->format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break; // the canvas's opaque pixels are the same in all three
+    default:
+        return false;
+    }
+    const QTransform transform = painter.deviceTransform();
+    const qreal ratio = source.devicePixelRatio();
+    if (transform.type() > QTransform::TxScale || transform.m11() != ratio || transform.m22() != ratio)
+        return false;
+    const QPoint offset(qRound(transform.dx()), qRound(transform.dy()));
+    if (offset != QPointF(transform.dx(), transform.dy()))
+        return false;
+    const QRegion clip = engine->systemClip();
+    if (clip.isEmpty())
+        return false;
+    const QRect bounds = QRect(offset, source.size()) & target->rect();
+    for (const QRect &rect : clip) {
+        const QRect area = rect & bounds;
+        if (area.isEmpty())
+            continue;
+        const auto bytes = static_cast<std::size_t>(area.width()) * sizeof(QRgb);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memcpy(target->scanLine(y) + area.left() * static_cast<qsizetype>(sizeof(QRgb)),
+                source.constScanLine(y - offset.y())
+                    + (area.left() - offset.x()) * static_cast<qsizetype>(sizeof(QRgb)),
+                bytes);
+    }
+    return true;
 }
 
 void ChartView::paintEvent(QPaintEvent *event)
@@ -98,9 +171,11 @@ void ChartView::paintEvent(QPaintEvent *event)
         // A paint the toolkit asked for: draw the chart afresh.
         restoreBackground();
         emit paint();
-        m_changed = QRect();
+        m_unflushed.clear();
     }
     QPainter painter(this);
+    if (copyToDevice(painter))
+        return;
     const QRect area = event->rect();
     painter.drawImage(area, deviceImage(), QRectF(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr));
 }

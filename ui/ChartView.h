@@ -69,9 +69,11 @@ private:
     };
 
     void matchScreenResolution(qreal devicePixelRatio);
+    QRegion unflushedRegion() const;
+    bool copyToDevice(QPainter &painter) const;
 
     Layer m_logical;
     Layer m_hiRes; // null at a device pixel ratio of 1
-    QRect m_changed; // restored since the last flush, in logical pixels
+    TouchedColumns m_unflushed; // restored or traced since the last flush, in logical pixels
     bool m_flushing = false;
 };
