@@ -2,13 +2,15 @@
 
 #include "Accessibility.h"
 #include "NumberFormat.h"
+#include "ScrollBarStyle.h"
 #include "ui_Unit1.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFont>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
@@ -33,6 +35,13 @@ TForm1::TForm1(QWidget *parent)
         label->adjustSize();
 
     ui->Image1->setPixmap(QPixmap::fromImage(ui->PaintBox1->background()));
+
+    // The scroll bars repaint at every step of a drag: they keep the
+    // application's look, drawn once per position and then copied.
+    auto *scrollBarStyle = new ScrollBarStyle(QApplication::style()->name());
+    scrollBarStyle->setParent(this);
+    for (QScrollBar *bar : { ui->ScrollBar1, ui->ScrollBar2 })
+        bar->setStyle(scrollBarStyle);
 
     FormCreate();
     // The info panel is in front: its button has the keyboard.

@@ -1,0 +1,132 @@
+// The scroll bars' cached pictures: the same pixels as the style draws.
+#include "ScrollBarStyle.h"
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The aperture bar's option at @p value, as the scroll bar fills it in.
+QStyleOptionSlider barOption(int value, QStyle::State state, QStyle::SubControl active)
+{
+    QStyleOptionSlider option;
+    option.rect = QRect(0, 0, 217, 12);
+    option.palette = QApplication::palette();
+    option.direction = Qt::LeftToRight;
+    option.state = state | QStyle::State_Horizontal;
+    option.subControls = QStyle::SC_All;
+    option.activeSubControls = active;
+    option.orientation = Qt::Horizontal;
+    option.minimum = 1;
+    option.maximum = 300;
+    option.sliderPosition = value;
+    option.sliderValue = value;
+    option.singleStep = 1;
+    option.pageStep = 10;
+    return option;
+}
+
+// @p style's drawing of @p option over the panel's colour.
+QImage drawn(const QStyle &style, const QStyleOptionSlider &option, qreal ratio)
+{
+    QImage picture(option.rect.size() * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(QColor(60, 0, 60));
+    QPainter painter(&picture);
+    style.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter);
+    return picture;
+}
+
+} // namespace
+
+class TestScrollBarStyle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void samePixelsAsTheStyle_data();
+    void samePixelsAsTheStyle();
+    void windowBarsLookAsWithoutCache();
+};
+
+void TestScrollBarStyle::initTestCase()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+void TestScrollBarStyle::samePixelsAsTheStyle_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("active");
+    QTest::addColumn<qreal>("ratio");
+    const int enabled = QStyle::State_Enabled;
+    QTest::newRow("at the minimum") << 1 << enabled << int(QStyle::SC_None) << 1.0;
+    QTest::newRow("in the middle") << 150 << enabled << int(QStyle::SC_None) << 1.0;
+    QTest::newRow("at the maximum") << 300 << enabled << int(QStyle::SC_None) << 1.0;
+    QTest::newRow("hovered thumb") << 77 << (enabled | QStyle::State_MouseOver) << int(QStyle::SC_ScrollBarSlider)
+                                   << 1.0;
+    QTest::newRow("pressed arrow") << 77 << (enabled | QStyle::State_Sunken) << int(QStyle::SC_ScrollBarAddLine) << 1.0;
+    QTest::newRow("focused") << 20 << (enabled | QStyle::State_HasFocus) << int(QStyle::SC_None) << 1.0;
+    QTest::newRow("disabled") << 150 << int(QStyle::State_None) << int(QStyle::SC_None) << 1.0;
+    QTest::newRow("double density") << 150 << enabled << int(QStyle::SC_None) << 2.0;
+    QTest::newRow("double density, hovered")
+        << 299 << (enabled | QStyle::State_MouseOver) << int(QStyle::SC_ScrollBarSubLine) << 2.0;
+}
+
+void TestScrollBarStyle::samePixelsAsTheStyle()
+{
+    QFETCH(int, value);
+    QFETCH(int, state);
+    QFETCH(int, active);
+    QFETCH(qreal, ratio);
+    const QStyleOptionSlider option = barOption(value, QStyle::State(state), QStyle::SubControl(active));
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QImage expected = drawn(*plain, option, ratio);
+    ScrollBarStyle cached(QStringLiteral("Fusion"));
+    // Drawn into the cache, then copied from it.
+    for (const char *pass : { "first", "cached" })
+        QVERIFY2(firstDifference(drawn(cached, option, ratio), expected).isEmpty(), pass);
+    // A bar in another state must not get this picture.
+    QStyleOptionSlider moved = option;
+    moved.sliderPosition = moved.sliderValue = value == 300 ? 1 : 300;
+    QCOMPARE(drawn(cached, moved, ratio), drawn(*plain, moved, ratio));
+}
+
+void TestScrollBarStyle::windowBarsLookAsWithoutCache()
+{
+    WindowFixture f;
+    f.closeInfo();
+    // A twin of each bar beside it, with the application's style as it is.
+    for (const char *name : { "ScrollBar1", "ScrollBar2" }) {
+        QScrollBar *bar = f.scrollBar(name);
+        QScrollBar twin(Qt::Horizontal, bar->parentWidget());
+        twin.setGeometry(bar->geometry());
+        twin.setRange(bar->minimum(), bar->maximum());
+        twin.setPageStep(bar->pageStep());
+        twin.setSingleStep(bar->singleStep());
+        twin.setInvertedControls(bar->invertedControls());
+        twin.setFocusPolicy(Qt::NoFocus);
+        twin.lower();
+        twin.show();
+        for (int value :
+            { bar->minimum(), bar->value(), (bar->minimum() + bar->maximum()) / 2, bar->maximum(), bar->value() }) {
+            bar->setValue(value);
+            twin.setValue(value);
+            const QImage expected = twin.grab().toImage();
+            for (int pass = 0; pass < 2; ++pass)
+                QVERIFY2(firstDifference(bar->grab().toImage(), expected).isEmpty(),
+                    qPrintable(QStringLiteral("%1 at %2").arg(QLatin1String(name)).arg(value)));
+        }
+    }
+}
+
+QTEST_MAIN(TestScrollBarStyle)
+#include "tst_scrollbarstyle.moc"
