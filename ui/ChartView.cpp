@@ -5,15 +5,26 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <climits>
 #include <cstring>
+
+namespace {
+
+std::size_t curveIndex(Curve curve)
+{
+    return curve == Curve::Slit ? 0 : 1;
+}
+
+} // namespace
 
 void ChartView::Layer::reset(const QImage &picture)
 {
     background = picture;
     canvas = picture.copy(); // never shared: traces write into it
-    touched = TouchedColumns(canvas.isNull() ? 0 : canvas.width());
+    for (TouchedColumns &pixels : touched)
+        pixels = TouchedColumns(canvas.isNull() ? 0 : canvas.width());
 }
 
 void ChartView::Layer::restore()
@@ -23,21 +34,23 @@ void ChartView::Layer::restore()
     const uchar *from = background.constBits();
     const qsizetype bytesPerLine = canvas.bytesPerLine();
     Q_ASSERT(background.bytesPerLine() == bytesPerLine);
-    const int width = canvas.width();
-    for (int x = 0; x < width; ++x) {
-        const int top = touched.top[static_cast<std::size_t>(x)];
-        const int bottom = touched.bottom[static_cast<std::size_t>(x)];
-        for (int y = top; y <= bottom; ++y) {
-            const qsizetype offset = y * bytesPerLine + x * static_cast<qsizetype>(sizeof(QRgb));
-            *reinterpret_cast<QRgb *>(to + offset) = *reinterpret_cast<const QRgb *>(from + offset);
+    for (TouchedColumns &pixels : touched) {
+        const int width = static_cast<int>(pixels.top.size());
+        for (int x = 0; x < width; ++x) {
+            const int top = pixels.top[static_cast<std::size_t>(x)];
+            const int bottom = pixels.bottom[static_cast<std::size_t>(x)];
+            for (int y = top; y <= bottom; ++y) {
+                const qsizetype offset = y * bytesPerLine + x * static_cast<qsizetype>(sizeof(QRgb));
+                *reinterpret_cast<QRgb *>(to + offset) = *reinterpret_cast<const QRgb *>(from + offset);
+            }
         }
+        pixels.clear();
     }
-    touched.clear();
 }
 
 ChartView::ChartView(QWidget *parent)
     : QWidget(parent)
-    , m_unflushed(ChartMapping::Width)
+    , m_unflushed { TouchedColumns(ChartMapping::Width), TouchedColumns(ChartMapping::Width) }
 {
     m_logical.reset(renderChartBackground());
     // The canvas covers the whole surface: nothing beneath needs painting.
@@ -59,7 +72,8 @@ void ChartView::matchScreenResolution(qreal devicePixelRatio)
 
 void ChartView::restoreBackground()
 {
-    m_unflushed.include(m_logical.touched);
+    for (std::size_t i = 0; i < CurveCount; ++i)
+        m_unflushed[i].include(m_logical.touched[i]);
     m_logical.restore();
     if (!m_hiRes.canvas.isNull())
         m_hiRes.restore();
@@ -69,9 +83,10 @@ void ChartView::trace(Curve curve, long double diameter, long double wavelength)
 {
     const CurvePolyline polyline = computeCurve(curve, diameter, wavelength);
     const QColor color = curveColor(curve);
-    drawCurve(m_logical.canvas, polyline, color, &m_logical.touched);
+    const std::size_t index = curveIndex(curve);
+    drawCurve(m_logical.canvas, polyline, color, &m_logical.touched[index]);
     if (!m_hiRes.canvas.isNull())
-        drawCurve(m_hiRes.canvas, polyline, color, &m_hiRes.touched);
+        drawCurve(m_hiRes.canvas, polyline, color, &m_hiRes.touched[index]);
 }
 
 void ChartView::repaintNow()
@@ -82,32 +97,48 @@ void ChartView::repaintNow()
 
 QRegion ChartView::unflushedRegion() const
 {
-    // One rectangle for each band of columns, from the highest to the lowest
-    // row changed in it: a handful of rectangles, a fraction of the area of
-    // their bounding box when the curves are steep only near the centre.
-    constexpr int BandWidth = 16;
-    QRegion region;
-    const int width = static_cast<int>(m_unflushed.top.size());
-    for (int left = 0; left < width; left += BandWidth) {
-        const int right = std::min(left + BandWidth, width);
-        int top = INT_MAX;
-        int bottom = INT_MIN;
-        for (int x = left; x < right; ++x) {
-            top = std::min(top, m_unflushed.top[static_cast<std::size_t>(x)]);
-            bottom = std::max(bottom, m_unflushed.bottom[static_cast<std::size_t>(x)]);
+    // For each band of columns and each curve one rectangle, from the
+    // highest to the lowest row changed: a few dozen rectangles, a small part
+    // of their bounding box wherever the curves are not steep.
+    constexpr int BandWidth = 32;
+    QVarLengthArray<QRegion, 2 * ChartMapping::Width / BandWidth> parts;
+    for (int left = 0; left < ChartMapping::Width; left += BandWidth) {
+        const int right = std::min(left + BandWidth, ChartMapping::Width);
+        QRect band[CurveCount];
+        for (std::size_t i = 0; i < CurveCount; ++i) {
+            int top = INT_MAX;
+            int bottom = INT_MIN;
+            for (int x = left; x < right; ++x) {
+                top = std::min(top, m_unflushed[i].top[static_cast<std::size_t>(x)]);
+                bottom = std::max(bottom, m_unflushed[i].bottom[static_cast<std::size_t>(x)]);
+            }
+            if (top <= bottom)
+                band[i] = QRect(left, top, right - left, bottom - top + 1);
         }
-        if (top <= bottom)
-            region += QRect(left, top, right - left, bottom - top + 1);
+        // Rows that touch or overlap make one rectangle.
+        if (band[0].isValid() && band[1].isValid() && band[0].adjusted(0, -1, 0, 1).intersects(band[1]))
+            parts.append(QRegion(band[0] | band[1]));
+        else
+            for (const QRect &rect : band)
+                if (rect.isValid())
+                    parts.append(QRegion(rect));
     }
-    return region;
+    // Unite neighbours pairwise: adding the rectangles one by one to a
+    // growing region costs many times as much.
+    for (qsizetype count = parts.size(); count > 1; count = (count + 1) / 2)
+        for (qsizetype i = 0; i < count; i += 2)
+            parts[i / 2] = i + 1 < count ? parts[i] | parts[i + 1] : parts[i];
+    return parts.isEmpty() ? QRegion() : parts.front();
 }
 
 void ChartView::flush()
 {
     // Only what was restored or traced since the last flush has changed.
-    m_unflushed.include(m_logical.touched);
+    for (std::size_t i = 0; i < CurveCount; ++i)
+        m_unflushed[i].include(m_logical.touched[i]);
     const QRegion changed = unflushedRegion();
-    m_unflushed.clear();
+    for (TouchedColumns &pixels : m_unflushed)
+        pixels.clear();
     if (changed.isEmpty())
         return;
     m_flushing = true;
@@ -171,7 +202,8 @@ void ChartView::paintEvent(QPaintEvent *event)
         // A paint the toolkit asked for: draw the chart afresh.
         restoreBackground();
         emit paint();
-        m_unflushed.clear();
+        for (TouchedColumns &pixels : m_unflushed)
+            pixels.clear();
     }
     QPainter painter(this);
     if (copyToDevice(painter))

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <array>
+
 /**
  * The chart's drawing surface. It keeps what the chart shows in a canvas, so
  * that a curve can be traced over the picture as it stands and the later
@@ -58,12 +60,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Each curve's pixels are kept apart: where the two run far apart, the
+    // rows between them need neither restoring nor flushing.
+    static constexpr std::size_t CurveCount = 2;
+    using CurvePixels = std::array<TouchedColumns, CurveCount>;
+
     // The picture at one resolution: what is shown, its background, and the
     // pixels that traces have covered since the background was last restored.
     struct Layer {
         QImage background;
         QImage canvas;
-        TouchedColumns touched;
+        CurvePixels touched;
         void reset(const QImage &picture);
         void restore();
     };
@@ -74,6 +81,6 @@ private:
 
     Layer m_logical;
     Layer m_hiRes; // null at a device pixel ratio of 1
-    TouchedColumns m_unflushed; // restored or traced since the last flush, in logical pixels
+    CurvePixels m_unflushed; // restored or traced since the last flush, in logical pixels
     bool m_flushing = false;
 };

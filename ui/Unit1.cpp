@@ -42,6 +42,11 @@ TForm1::TForm1(QWidget *parent)
     scrollBarStyle->setParent(this);
     for (QScrollBar *bar : { ui->ScrollBar1, ui->ScrollBar2 })
         bar->setStyle(scrollBarStyle);
+    // These controls change at every step of a drag or cursor move, and each
+    // paints every pixel of its own: the panels beneath need no repaint.
+    for (QWidget *control : std::initializer_list<QWidget *> {
+             ui->ScrollBar1, ui->ScrollBar2, ui->Durchmesser, ui->Edit1, ui->Winkel, ui->Intensitaet })
+        control->setAttribute(Qt::WA_OpaquePaintEvent);
 
     FormCreate();
     // The info panel is in front: its button has the keyboard.

@@ -1,4 +1,6 @@
-// The scroll bars' cached pictures: the same pixels as the style draws.
+// What a scroll step or a cursor move repaints besides the chart: the scroll
+// bars from cached pictures, the same pixels as the style draws, and the
+// changing controls as opaque surfaces that cover every pixel of their own.
 #include "ScrollBarStyle.h"
 #include "WindowFixture.h"
 
@@ -45,7 +47,7 @@ QImage drawn(const QStyle &style, const QStyleOptionSlider &option, qreal ratio)
 
 } // namespace
 
-class TestScrollBarStyle : public QObject
+class TestRepaint : public QObject
 {
     Q_OBJECT
 
@@ -54,14 +56,15 @@ private slots:
     void samePixelsAsTheStyle_data();
     void samePixelsAsTheStyle();
     void windowBarsLookAsWithoutCache();
+    void opaqueControlsCoverTheirArea();
 };
 
-void TestScrollBarStyle::initTestCase()
+void TestRepaint::initTestCase()
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }
 
-void TestScrollBarStyle::samePixelsAsTheStyle_data()
+void TestRepaint::samePixelsAsTheStyle_data()
 {
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("state");
@@ -81,7 +84,7 @@ void TestScrollBarStyle::samePixelsAsTheStyle_data()
         << 299 << (enabled | QStyle::State_MouseOver) << int(QStyle::SC_ScrollBarSubLine) << 2.0;
 }
 
-void TestScrollBarStyle::samePixelsAsTheStyle()
+void TestRepaint::samePixelsAsTheStyle()
 {
     QFETCH(int, value);
     QFETCH(int, state);
@@ -100,7 +103,7 @@ void TestScrollBarStyle::samePixelsAsTheStyle()
     QCOMPARE(drawn(cached, moved, ratio), drawn(*plain, moved, ratio));
 }
 
-void TestScrollBarStyle::windowBarsLookAsWithoutCache()
+void TestRepaint::windowBarsLookAsWithoutCache()
 {
     WindowFixture f;
     f.closeInfo();
@@ -128,5 +131,34 @@ void TestScrollBarStyle::windowBarsLookAsWithoutCache()
     }
 }
 
-QTEST_MAIN(TestScrollBarStyle)
-#include "tst_scrollbarstyle.moc"
+void TestRepaint::opaqueControlsCoverTheirArea()
+{
+    // The window tells the toolkit that these paint every pixel of their
+    // own; drawn over two different grounds they must look the same.
+    WindowFixture f;
+    f.closeInfo();
+    f.scrollBar("ScrollBar1")->setValue(123);
+    f.form()->findChild<QLineEdit *>(QStringLiteral("Winkel"))->setText(QStringLiteral("-1,83"));
+    for (const char *name : { "ScrollBar1", "ScrollBar2", "Durchmesser", "Edit1", "Winkel", "Intensitaet" }) {
+        QWidget *control = f.widget(name);
+        QVERIFY2(control->testAttribute(Qt::WA_OpaquePaintEvent), name);
+        for (bool focused : { false, true }) {
+            if (focused) {
+                control->setFocus(Qt::OtherFocusReason);
+                QTRY_VERIFY(control->hasFocus());
+            }
+            QImage onRed(control->size(), QImage::Format_RGB32);
+            QImage onGreen(control->size(), QImage::Format_RGB32);
+            onRed.fill(Qt::red);
+            onGreen.fill(Qt::green);
+            control->render(&onRed, QPoint(), QRegion(), QWidget::DrawChildren);
+            control->render(&onGreen, QPoint(), QRegion(), QWidget::DrawChildren);
+            QVERIFY2(firstDifference(onRed, onGreen).isEmpty(),
+                qPrintable(QStringLiteral("%1%2").arg(
+                    QLatin1String(name), focused ? QStringLiteral(", focused") : QString())));
+        }
+    }
+}
+
+QTEST_MAIN(TestRepaint)
+#include "tst_repaint.moc"
