@@ -35,12 +35,23 @@ void BM_CircleIntensity(benchmark::State &state)
 }
 BENCHMARK(BM_CircleIntensity);
 
+// The aperture in um at step @p step of a drag to and fro across the
+// whole range of the aperture bar. The traces and the scroll step go
+// through the same curves, so that the traces' times are the floor of the
+// step's.
+int apertureAt(int step)
+{
+    const int phase = step % 560;
+    return 20 + (phase < 280 ? phase : 560 - phase);
+}
+
 void traceInto(benchmark::State &state, Curve curve)
 {
     QImage image(ChartMapping::Width, ChartMapping::Height, QImage::Format_RGB32);
     image.fill(Qt::white);
+    int step = 0;
     for (auto _ : state)
-        traceCurve(image, curve, 5e-5L, 5e-7L);
+        traceCurve(image, curve, apertureAt(step++) * 1e-6L, 5e-7L);
 }
 
 void BM_TraceSlit(benchmark::State &state)
@@ -74,11 +85,8 @@ void BM_ScrollStep(benchmark::State &state)
     QApplication::processEvents();
     auto *bar = form.findChild<QScrollBar *>(QStringLiteral("ScrollBar1"));
     int step = 0;
-    for (auto _ : state) {
-        // Sweep to and fro across the whole range, as a drag does.
-        bar->setValue(20 + (step < 280 ? step : 560 - step));
-        step = (step + 1) % 560;
-    }
+    for (auto _ : state)
+        bar->setValue(apertureAt(step++));
     qunsetenv("QT_SCALE_FACTOR");
 }
 BENCHMARK(BM_ScrollStep)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

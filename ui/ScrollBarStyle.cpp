@@ -4,28 +4,41 @@
 #include <QPixmapCache>
 #include <QStyleOptionSlider>
 
+#include <cstring>
+
 namespace {
 
-// Everything of the option that the look of a scroll bar depends on.
+// Everything of the option that the look of a scroll bar depends on, as the
+// bytes of a pixmap cache key: much cheaper than formatting each number.
 QString cacheKey(const QStyleOptionSlider &bar, qreal ratio)
 {
-    return QStringLiteral("ondulix-scrollbar-%1x%2-%3-%4-%5-%6-%7-%8-%9-%10-%11-%12-%13-%14-%15-%16")
-        .arg(bar.rect.width())
-        .arg(bar.rect.height())
-        .arg(static_cast<uint>(bar.state))
-        .arg(static_cast<uint>(bar.subControls))
-        .arg(static_cast<uint>(bar.activeSubControls))
-        .arg(static_cast<int>(bar.orientation))
-        .arg(bar.minimum)
-        .arg(bar.maximum)
-        .arg(bar.sliderPosition)
-        .arg(bar.sliderValue)
-        .arg(bar.pageStep)
-        .arg(bar.singleStep)
-        .arg(bar.upsideDown ? 1 : 0)
-        .arg(static_cast<int>(bar.direction))
-        .arg(bar.palette.cacheKey())
-        .arg(ratio);
+    struct Key {
+        char tag[8];
+        int width, height;
+        uint state, subControls, activeSubControls;
+        int orientation, minimum, maximum, sliderPosition, sliderValue, pageStep, singleStep, upsideDown, direction;
+        qint64 palette;
+        double ratio;
+    } key;
+    std::memset(&key, 0, sizeof key); // no stray bytes in the padding
+    std::memcpy(key.tag, "scrollb", sizeof key.tag);
+    key.width = bar.rect.width();
+    key.height = bar.rect.height();
+    key.state = static_cast<uint>(bar.state);
+    key.subControls = static_cast<uint>(bar.subControls);
+    key.activeSubControls = static_cast<uint>(bar.activeSubControls);
+    key.orientation = static_cast<int>(bar.orientation);
+    key.minimum = bar.minimum;
+    key.maximum = bar.maximum;
+    key.sliderPosition = bar.sliderPosition;
+    key.sliderValue = bar.sliderValue;
+    key.pageStep = bar.pageStep;
+    key.singleStep = bar.singleStep;
+    key.upsideDown = bar.upsideDown ? 1 : 0;
+    key.direction = static_cast<int>(bar.direction);
+    key.palette = bar.palette.cacheKey();
+    key.ratio = ratio;
+    return QString::fromLatin1(reinterpret_cast<const char *>(&key), sizeof key);
 }
 
 } // namespace
