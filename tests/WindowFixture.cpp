@@ -2,9 +2,12 @@
 
 #include "ChartBackground.h"
 
+#include <QBackingStore>
 #include <QScreen>
 #include <QStyleOptionSlider>
 #include <QtTest>
+
+#include <cstring>
 
 namespace {
 
@@ -62,6 +65,44 @@ QImage screenPixels(QWidget *widget)
     const QPixmap shot
         = window->screen()->grabWindow(window->winId(), origin.x(), origin.y(), widget->width(), widget->height());
     return shot.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QString storeDifference(ChartView *chart)
+{
+    QWidget *window = chart->window();
+    QBackingStore *store = window->backingStore();
+    if (!store || !store->paintDevice() || store->paintDevice()->devType() != QInternal::Image)
+        return QStringLiteral("the window has no picture as its backing store");
+    const QImage &stored = *static_cast<const QImage *>(store->paintDevice());
+    const QImage &device = chart->deviceImage();
+    const qreal ratio = device.devicePixelRatio();
+    const QRect visible = chart->visibleRegion().boundingRect();
+    if (visible.isEmpty())
+        return QString();
+    const auto scaled = [ratio](const QRect &r) {
+        return QRect((QPointF(r.topLeft()) * ratio).toPoint(), (QSizeF(r.size()) * ratio).toSize());
+    };
+    const QRect inStore = scaled(QRect(chart->mapTo(window, visible.topLeft()), visible.size()));
+    const QRect inDevice = scaled(visible);
+    // Opaque pixels have the same bytes in the 32-bit formats: compare rows
+    // as they stand, and make pictures only to describe a difference.
+    const auto rowBytes = static_cast<std::size_t>(inDevice.width()) * sizeof(QRgb);
+    bool same = stored.depth() == 32 && stored.rect().contains(inStore);
+    for (int y = 0; same && y < inDevice.height(); ++y)
+        same = std::memcmp(stored.constScanLine(inStore.y() + y) + inStore.x() * sizeof(QRgb),
+                   device.constScanLine(inDevice.y() + y) + inDevice.x() * sizeof(QRgb), rowBytes)
+            == 0;
+    if (same)
+        return QString();
+    const QString diff = firstDifference(stored.copy(inStore).convertToFormat(QImage::Format_RGB32),
+        device.copy(inDevice).convertToFormat(QImage::Format_RGB32));
+    return diff.isEmpty() ? diff
+                          : QStringLiteral("in the part at (%1, %2) of size %3 x %4: %5")
+                                .arg(visible.x())
+                                .arg(visible.y())
+                                .arg(visible.width())
+                                .arg(visible.height())
+                                .arg(diff);
 }
 
 QPoint scrollBarPart(QScrollBar *bar, QStyle::SubControl part)

@@ -24,6 +24,13 @@ QString firstDifference(const QImage &actual, const QImage &expected);
 /** What the window shows on its screen (its backing store) in @p widget's area. */
 QImage screenPixels(QWidget *widget);
 
+/**
+ * Where the window's backing store differs from the chart's picture at the
+ * screen's resolution, within the part of the chart that is not covered, or
+ * an empty text.
+ */
+QString storeDifference(ChartView *chart);
+
 /** The centre of @p part of @p bar, where the style draws it. */
 QPoint scrollBarPart(QScrollBar *bar, QStyle::SubControl part);
 

@@ -71,6 +71,11 @@ void TestHiDpi::sharpChart()
     const QImage &device = f->chart()->deviceImage();
     QCOMPARE(device.size(), QSize(1280, 1360));
     QCOMPARE(screen, device.convertToFormat(QImage::Format_RGB32));
+    // A scroll step copies its changes straight into the window's backing
+    // store, also at the screen's resolution.
+    QVERIFY(f->chart()->visibleRegion().boundingRect().width() > 300);
+    const QString storeDiff = storeDifference(f->chart());
+    QVERIFY2(storeDiff.isEmpty(), qPrintable(storeDiff));
 
     // The axis is two device pixels wide, not a scaled-up picture.
     for (int y : { 100, 500, 900, 1200 })

@@ -154,6 +154,8 @@ void TestSoak::checkInvariants(int event)
     QVERIFY2(f->edit("Intensitaet")->text() == e.percent, qPrintable(context()));
     const QString diff = firstDifference(f->chart()->shownImage(), expectedImage());
     QVERIFY2(diff.isEmpty(), qPrintable(context() + "\nchart: " + diff));
+    const QString shown = storeDifference(f->chart());
+    QVERIFY2(shown.isEmpty(), qPrintable(context() + "\nthe window shows: " + shown));
 }
 
 void TestSoak::randomActions()

@@ -16,7 +16,6 @@ namespace {
 const QLocale German(QLocale::German, QLocale::Germany);
 const QLocale English(QLocale::English, QLocale::UnitedStates);
 
-
 } // namespace
 
 class TestWindow : public QObject

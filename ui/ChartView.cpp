@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVarLengthArray>
+#include <QtMath>
 
 #include <climits>
 #include <cstring>
@@ -68,12 +69,17 @@ void ChartView::matchScreenResolution(qreal devicePixelRatio)
         m_hiRes.reset(QImage());
     else
         m_hiRes.reset(renderChartBackground(devicePixelRatio));
+    // What reaches the screen is the picture at the screen's resolution, where
+    // a line takes its own path: record changes in its pixels.
+    for (TouchedColumns &pixels : m_unflushed)
+        pixels = TouchedColumns(deviceImage().width());
 }
 
 void ChartView::restoreBackground()
 {
+    const Layer &shown = m_hiRes.canvas.isNull() ? m_logical : m_hiRes;
     for (std::size_t i = 0; i < CurveCount; ++i)
-        m_unflushed[i].include(m_logical.touched[i]);
+        m_unflushed[i].include(shown.touched[i]);
     m_logical.restore();
     if (!m_hiRes.canvas.isNull())
         m_hiRes.restore();
@@ -99,21 +105,29 @@ QRegion ChartView::unflushedRegion() const
 {
     // For each band of columns and each curve one rectangle, from the
     // highest to the lowest row changed: a few dozen rectangles, a small part
-    // of their bounding box wherever the curves are not steep.
-    constexpr int BandWidth = 32;
-    QVarLengthArray<QRegion, 2 * ChartMapping::Width / BandWidth> parts;
-    for (int left = 0; left < ChartMapping::Width; left += BandWidth) {
-        const int right = std::min(left + BandWidth, ChartMapping::Width);
+    // of their bounding box wherever the curves are not steep. The changes
+    // are recorded in the shown picture's pixels; the region is in the
+    // chart's logical pixels and covers them whole.
+    const qreal ratio = deviceImage().devicePixelRatio();
+    const int width = static_cast<int>(m_unflushed[0].top.size());
+    const int bandWidth = qCeil(32 * ratio);
+    const auto logical = [ratio](int left, int top, int right, int bottom) {
+        return QRect(QPoint(qFloor(left / ratio), qFloor(top / ratio)),
+            QPoint(qCeil((right + 1) / ratio) - 1, qCeil((bottom + 1) / ratio) - 1));
+    };
+    QVarLengthArray<QRegion, 2 * ChartMapping::Width / 32> parts;
+    for (int left = 0; left < width; left += bandWidth) {
+        const int right = std::min(left + bandWidth, width) - 1;
         QRect band[CurveCount];
         for (std::size_t i = 0; i < CurveCount; ++i) {
             int top = INT_MAX;
             int bottom = INT_MIN;
-            for (int x = left; x < right; ++x) {
+            for (int x = left; x <= right; ++x) {
                 top = std::min(top, m_unflushed[i].top[static_cast<std::size_t>(x)]);
                 bottom = std::max(bottom, m_unflushed[i].bottom[static_cast<std::size_t>(x)]);
             }
             if (top <= bottom)
-                band[i] = QRect(left, top, right - left, bottom - top + 1);
+                band[i] = logical(left, top, right, bottom);
         }
         // Rows that touch or overlap make one rectangle.
         if (band[0].isValid() && band[1].isValid() && band[0].adjusted(0, -1, 0, 1).intersects(band[1]))
@@ -134,8 +148,9 @@ QRegion ChartView::unflushedRegion() const
 void ChartView::flush()
 {
     // Only what was restored or traced since the last flush has changed.
+    const Layer &shown = m_hiRes.canvas.isNull() ? m_logical : m_hiRes;
     for (std::size_t i = 0; i < CurveCount; ++i)
-        m_unflushed[i].include(m_logical.touched[i]);
+        m_unflushed[i].include(shown.touched[i]);
     const QRegion changed = unflushedRegion();
     for (TouchedColumns &pixels : m_unflushed)
         pixels.clear();

@@ -81,6 +81,6 @@ private:
 
     Layer m_logical;
     Layer m_hiRes; // null at a device pixel ratio of 1
-    CurvePixels m_unflushed; // restored or traced since the last flush, in logical pixels
+    CurvePixels m_unflushed; // restored or traced since the last flush, in the shown picture's pixels
     bool m_flushing = false;
 };
