@@ -28,6 +28,7 @@ private slots:
     void sharpChart_data();
     void sharpChart();
     void layoutInLogicalPixels();
+    void everyStepReachesTheScreen();
 
 private:
     std::unique_ptr<WindowFixture> f;
@@ -122,6 +123,29 @@ void TestHiDpi::layoutInLogicalPixels()
     for (int y = 1200; y < 1260; ++y)
         thickness += device.pixel(40, y) == qRgb(0, 0, 0);
     QCOMPARE(thickness, 4);
+}
+
+void TestHiDpi::everyStepReachesTheScreen()
+{
+    // A drag across both bars, with one and with both curves: after each
+    // step the window's backing store shows the chart's picture at the
+    // screen's resolution, with nothing left over from the step before.
+    for (bool circle : { false, true }) {
+        if (f->checkBox("CheckBox2")->isChecked() != circle)
+            f->click("CheckBox2");
+        QScrollBar *aperture = f->scrollBar("ScrollBar1");
+        QScrollBar *wavelength = f->scrollBar("ScrollBar2");
+        for (int value = aperture->minimum(); value <= aperture->maximum(); value += 7) {
+            aperture->setValue(value);
+            const QString diff = storeDifference(f->chart());
+            QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("aperture %1: %2").arg(value).arg(diff)));
+        }
+        for (int value = wavelength->minimum(); value <= wavelength->maximum(); value += 11) {
+            wavelength->setValue(value);
+            const QString diff = storeDifference(f->chart());
+            QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("wavelength %1: %2").arg(value).arg(diff)));
+        }
+    }
 }
 
 QTEST_MAIN(TestHiDpi)
