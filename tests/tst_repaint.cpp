@@ -66,41 +66,38 @@ void TestRepaint::initTestCase()
 
 void TestRepaint::samePixelsAsTheStyle_data()
 {
-    QTest::addColumn<int>("value");
     QTest::addColumn<int>("state");
     QTest::addColumn<int>("active");
     QTest::addColumn<qreal>("ratio");
     const int enabled = QStyle::State_Enabled;
-    QTest::newRow("at the minimum") << 1 << enabled << int(QStyle::SC_None) << 1.0;
-    QTest::newRow("in the middle") << 150 << enabled << int(QStyle::SC_None) << 1.0;
-    QTest::newRow("at the maximum") << 300 << enabled << int(QStyle::SC_None) << 1.0;
-    QTest::newRow("hovered thumb") << 77 << (enabled | QStyle::State_MouseOver) << int(QStyle::SC_ScrollBarSlider)
-                                   << 1.0;
-    QTest::newRow("pressed arrow") << 77 << (enabled | QStyle::State_Sunken) << int(QStyle::SC_ScrollBarAddLine) << 1.0;
-    QTest::newRow("focused") << 20 << (enabled | QStyle::State_HasFocus) << int(QStyle::SC_None) << 1.0;
-    QTest::newRow("disabled") << 150 << int(QStyle::State_None) << int(QStyle::SC_None) << 1.0;
-    QTest::newRow("double density") << 150 << enabled << int(QStyle::SC_None) << 2.0;
-    QTest::newRow("double density, hovered")
-        << 299 << (enabled | QStyle::State_MouseOver) << int(QStyle::SC_ScrollBarSubLine) << 2.0;
+    QTest::newRow("plain") << enabled << int(QStyle::SC_None) << 1.0;
+    QTest::newRow("hovered thumb") << (enabled | QStyle::State_MouseOver) << int(QStyle::SC_ScrollBarSlider) << 1.0;
+    QTest::newRow("dragged thumb") << (enabled | QStyle::State_Sunken) << int(QStyle::SC_ScrollBarSlider) << 1.0;
+    QTest::newRow("pressed arrow") << (enabled | QStyle::State_Sunken) << int(QStyle::SC_ScrollBarAddLine) << 1.0;
+    QTest::newRow("hovered arrow") << (enabled | QStyle::State_MouseOver) << int(QStyle::SC_ScrollBarSubLine) << 1.0;
+    QTest::newRow("focused") << (enabled | QStyle::State_HasFocus) << int(QStyle::SC_None) << 1.0;
+    QTest::newRow("disabled") << int(QStyle::State_None) << int(QStyle::SC_None) << 1.0;
+    QTest::newRow("double density") << enabled << int(QStyle::SC_None) << 2.0;
+    QTest::newRow("double density, hovered thumb")
+        << (enabled | QStyle::State_MouseOver) << int(QStyle::SC_ScrollBarSlider) << 2.0;
 }
 
 void TestRepaint::samePixelsAsTheStyle()
 {
-    QFETCH(int, value);
+    // The cached layers (groove, thumb at its place, arrow buttons) make
+    // the same picture as the style at every position of the bar, the
+    // first time and from the cache.
     QFETCH(int, state);
     QFETCH(int, active);
     QFETCH(qreal, ratio);
-    const QStyleOptionSlider option = barOption(value, QStyle::State(state), QStyle::SubControl(active));
     const std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
-    const QImage expected = drawn(*plain, option, ratio);
     ScrollBarStyle cached(QStringLiteral("Fusion"));
-    // Drawn into the cache, then copied from it.
     for (const char *pass : { "first", "cached" })
-        QVERIFY2(firstDifference(drawn(cached, option, ratio), expected).isEmpty(), pass);
-    // A bar in another state must not get this picture.
-    QStyleOptionSlider moved = option;
-    moved.sliderPosition = moved.sliderValue = value == 300 ? 1 : 300;
-    QCOMPARE(drawn(cached, moved, ratio), drawn(*plain, moved, ratio));
+        for (int value = 1; value <= 300; ++value) {
+            const QStyleOptionSlider option = barOption(value, QStyle::State(state), QStyle::SubControl(active));
+            const QString diff = firstDifference(drawn(cached, option, ratio), drawn(*plain, option, ratio));
+            QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1 at %2: %3").arg(pass).arg(value).arg(diff)));
+        }
 }
 
 void TestRepaint::windowBarsLookAsWithoutCache()

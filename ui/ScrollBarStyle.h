@@ -3,14 +3,16 @@
 #include <QProxyStyle>
 
 /**
- * The application's style, with each picture of a scroll bar drawn once and
- * then reused.
+ * The application's style, with scroll bars drawn from cached pictures.
  *
  * While a scroll bar is dragged it is repainted at every step, and the
  * style draws its long edges pixel by pixel: on a slow machine that took as
- * long as the whole chart's redraw. Here every look of the bar (size,
- * position, range, state, palette, resolution) is drawn once into a cached
- * picture, pixel for pixel as the style draws it, and afterwards just copied.
+ * long as the whole chart's redraw. Here the style draws a bar's three
+ * layers once for each look (size, state, palette, resolution): the groove,
+ * the thumb and the arrow buttons. A repaint copies the groove, the thumb
+ * at its place and the buttons over it, pixel for pixel what the style
+ * draws, so that a drag to a position never seen before costs no more than
+ * any other.
  */
 class ScrollBarStyle : public QProxyStyle
 {
