@@ -26,7 +26,9 @@ void quietHandler(QtMsgType type, const QMessageLogContext &context, const QStri
 
 QImage expectedChart(const QList<Curve> &traces, long double diameter, long double wavelength)
 {
-    QImage image = renderChartBackground();
+    // Drawn once: its text makes it the costliest part of a soak's check.
+    static const QImage background = renderChartBackground();
+    QImage image = background.copy();
     for (Curve curve : traces)
         traceCurve(image, curve, diameter, wavelength);
     return image;

@@ -91,7 +91,7 @@ QImage TestSoak::expectedImage()
         key += c == Curve::Slit ? QLatin1Char('S') : QLatin1Char('C');
     auto it = imageCache.find(key);
     if (it == imageCache.end()) {
-        if (imageCache.size() > 200)
+        if (imageCache.size() > 32)
             imageCache.clear();
         it = imageCache.insert(key, expectedChart(e.traces, d * 1e-6L, l * 1e-9L));
     }
