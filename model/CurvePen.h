@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
-#include <QRect>
 
 #include <algorithm>
 #include <climits>
@@ -19,20 +18,6 @@ struct TouchedColumns {
         : top(static_cast<std::size_t>(width), INT_MAX)
         , bottom(static_cast<std::size_t>(width), INT_MIN)
     { }
-    /** The smallest rectangle holding every touched pixel. */
-    QRect bounds() const
-    {
-        int left = INT_MAX, right = INT_MIN, upper = INT_MAX, lower = INT_MIN;
-        for (std::size_t x = 0; x < top.size(); ++x) {
-            if (top[x] > bottom[x])
-                continue;
-            left = std::min(left, static_cast<int>(x));
-            right = static_cast<int>(x);
-            upper = std::min(upper, top[x]);
-            lower = std::max(lower, bottom[x]);
-        }
-        return left > right ? QRect() : QRect(QPoint(left, upper), QPoint(right, lower));
-    }
     /** Add what @p other has touched (of the same width). */
     void include(const TouchedColumns &other)
     {
