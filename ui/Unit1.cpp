@@ -37,7 +37,7 @@ TForm1::TForm1(QWidget *parent)
     ui->Image1->setPixmap(QPixmap::fromImage(ui->PaintBox1->background()));
 
     // The scroll bars repaint at every step of a drag: they keep the
-    // application's look, drawn once per position and then copied.
+    // application's look, composed from layers the style draws only once.
     auto *scrollBarStyle = new ScrollBarStyle(QApplication::style()->name());
     scrollBarStyle->setParent(this);
     for (QScrollBar *bar : { ui->ScrollBar1, ui->ScrollBar2 })
