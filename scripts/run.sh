@@ -2,6 +2,6 @@
 # Install what is missing, build, and start Ondulix.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
-ondulix_install_packages
+ondulix_install_packages build
 ondulix_build > /dev/null
 exec "$ONDULIX_BUILD/ondulix" "$@"

@@ -5,20 +5,42 @@
 ONDULIX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ONDULIX_BUILD=${ONDULIX_BUILD:-$ONDULIX_ROOT/build}
 
+# The lines of the given parts of packages.txt ("build", "test"), without
+# comments and blank lines.
+ondulix_package_lines() {
+    awk -v parts=" $* " '
+        { sub(/#.*/, ""); gsub(/^[ \t]+|[ \t]+$/, "") }
+        /^\[.*\]$/ { part = substr($0, 2, length($0) - 2); next }
+        $0 != "" && index(parts, " " part " ") { print }
+    ' "$ONDULIX_ROOT/scripts/packages.txt"
+}
+
+ondulix_installed() {
+    [[ $(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) == "install ok installed" ]]
+}
+
+# Install what the given parts list and this machine lacks.
 ondulix_install_packages() {
-    local missing=() pkg
-    while read -r pkg; do
-        [[ -z $pkg || $pkg == \#* ]] && continue
-        if [[ $(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null) != "install ok installed" ]]; then
-            missing+=("$pkg")
+    local line alternatives pkg missing=() sudo=() updated=
+    ((EUID != 0)) && sudo=(sudo)
+    while read -r line; do
+        IFS='|' read -ra alternatives <<< "${line// /}"
+        for pkg in "${alternatives[@]}"; do
+            ondulix_installed "$pkg" && continue 2
+        done
+        if ((${#alternatives[@]} > 1)); then
+            # The first alternative this release offers.
+            [[ -n $updated ]] || { "${sudo[@]}" apt-get update -qq; updated=1; }
+            for pkg in "${alternatives[@]}"; do
+                [[ -n $(apt-cache policy "$pkg" 2>/dev/null | awk '/Candidate:/ && $2 != "(none)"') ]] && break
+            done
         fi
-    done < "$ONDULIX_ROOT/scripts/packages.txt"
+        missing+=("$pkg")
+    done < <(ondulix_package_lines "$@")
     ((${#missing[@]} == 0)) && return 0
 
-    local sudo=()
-    ((EUID != 0)) && sudo=(sudo)
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
+    [[ -n $updated ]] || "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 

@@ -4,7 +4,7 @@
 # and LeakSanitizer, where any report fails the run.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
-ondulix_install_packages
+ondulix_install_packages build test
 
 ondulix_build
 (cd "$ONDULIX_BUILD" && ctest --output-on-failure --timeout 600)

@@ -29,9 +29,13 @@ wait_for() {
 # sockets it can bind, so two scripts, or an X server in another file-system
 # view that shares the abstract socket namespace, can never end up on the same
 # display. It writes the number once it accepts connections.
+# -noreset: by default an X server resets whenever its last client leaves
+# (each xdotool poll is a client), and a program connecting during the reset
+# is refused ("could not connect to display").
+# usage: start_xvfb [WIDTHxHEIGHT], 1280x1024 unless given
 start_xvfb() {
     local display_file=$work/display
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$display_file" > "$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3> "$display_file" > "$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     wait_for 20 grep -q '^[0-9]' "$display_file" || { xvfb_failed "Xvfb did not report a display"; return 1; }
     export DISPLAY=:$(head -n 1 "$display_file") XDG_RUNTIME_DIR=$work/runtime
@@ -40,15 +44,32 @@ start_xvfb() {
 }
 
 xvfb_failed() {
-    echo "$1" >&2
+    echo "X SERVER FAILED: $1" >&2
     kill -0 "$xvfb_pid" 2>/dev/null || echo "(Xvfb has ended)" >&2
     tail -n 20 "$work/xvfb.log" >&2
 }
 
-# Whether our own Xvfb still runs; a failure message names it when it does not.
+# Whether our own Xvfb still runs and answers; when it does not, say so, so
+# that a failure of the X server is never taken for one of the program.
 xvfb_alive() {
-    kill -0 "$xvfb_pid" 2>/dev/null && return 0
-    echo "--- Xvfb has ended; its output:" >&2
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "--- X SERVER FAILED: our Xvfb on $DISPLAY has ended; its output:" >&2
+    elif ! xdotool getmouselocation > /dev/null 2>&1; then
+        echo "--- X SERVER FAILED: our Xvfb on $DISPLAY runs but does not answer; its output:" >&2
+    else
+        return 0
+    fi
     tail -n 20 "$work/xvfb.log" >&2
     return 1
+}
+
+# A test's failure: the message, the program's output, the X server's state.
+fail() {
+    echo "FAIL: $*" >&2
+    if [[ -s $work/app.log ]]; then
+        echo "--- the program's output:" >&2
+        tail -n 60 "$work/app.log" >&2
+    fi
+    [[ -z $xvfb_pid ]] || xvfb_alive || true
+    exit 1
 }

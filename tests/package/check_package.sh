@@ -5,7 +5,6 @@
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../xvfb.sh"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 expected=(
     usr/bin/ondulix
@@ -48,7 +47,7 @@ QT_QPA_PLATFORM=xcb "$work/root/usr/bin/ondulix" > "$work/app.log" 2>&1 &
 app_pid=$!
 deadline=$((SECONDS + 20))
 until xdotool search --onlyvisible --name '^Ondulix$' > /dev/null 2>&1; do
-    kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the installed program ended"; }
+    kill -0 "$app_pid" 2>/dev/null || fail "the installed program ended"
     ((SECONDS < deadline)) || fail "the installed program showed no window"
     sleep 0.05
 done
