@@ -1,3 +1,4 @@
+#include "QtTranslation.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     // One look on every platform.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    installQtGermanTranslation();
 
     TForm1 Form1;
     Form1.showMaximized();

@@ -92,5 +92,5 @@ exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb CI=true \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     /bin/bash -c "cd /src/ondulix && $command"
 '
-unshare --mount --pid --fork --propagation private \
+unshare --mount --pid --fork --kill-child --propagation private \
     bash -c "$inner" inner "$root" "$share" "$cache/apt-$release" "$command"

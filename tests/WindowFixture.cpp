@@ -156,7 +156,7 @@ void WindowFixture::closeInfo()
         // the chart has been painted once it holds a picture at the screen's ratio.
         if (chart()->devicePixelRatio() != 1.0)
             return chart()->deviceImage().devicePixelRatio() == chart()->devicePixelRatio();
-        return screenPixels(chart()) == chart()->shownImage().convertToFormat(QImage::Format_RGB32);
+        return storeDifference(chart()).isEmpty();
     });
     QVERIFY(shown);
 }

@@ -24,6 +24,10 @@ private slots:
     void scrollBarsAnnounceTheirField();
     void readoutIsReadOnlyText();
     void keyboardAlone();
+    void infoPanelKeepsTheKeyboard_data();
+    void infoPanelKeepsTheKeyboard();
+    void focusIsVisible_data();
+    void focusIsVisible();
 
 private:
     std::unique_ptr<WindowFixture> f;
@@ -177,6 +181,116 @@ void TestAccess::keyboardAlone()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
     QCOMPARE(f->edit("Edit1")->text(), QStringLiteral("640"));
+}
+
+void TestAccess::infoPanelKeepsTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("closes");
+    const std::tuple<const char *, Qt::Key, Qt::KeyboardModifiers, bool> keys[] = {
+        { "Tab", Qt::Key_Tab, Qt::NoModifier, false },
+        { "Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, false },
+        { "Right", Qt::Key_Right, Qt::NoModifier, false },
+        { "Left", Qt::Key_Left, Qt::NoModifier, false },
+        { "Up", Qt::Key_Up, Qt::NoModifier, false },
+        { "Down", Qt::Key_Down, Qt::NoModifier, false },
+        { "Home", Qt::Key_Home, Qt::NoModifier, false },
+        { "End", Qt::Key_End, Qt::NoModifier, false },
+        { "Page Up", Qt::Key_PageUp, Qt::NoModifier, false },
+        { "Page Down", Qt::Key_PageDown, Qt::NoModifier, false },
+        { "Space", Qt::Key_Space, Qt::NoModifier, true },
+    };
+    for (const auto &[name, key, modifiers, closes] : keys) {
+        QTest::newRow(QByteArray("at start: ") + name) << int(key) << int(modifiers) << closes;
+        QTest::newRow(QByteArray("after Info: ") + name) << int(key) << int(modifiers) << closes;
+    }
+}
+
+void TestAccess::infoPanelKeepsTheKeyboard()
+{
+    // While the info panel is shown, the keyboard reaches "Infobox schließen"
+    // and nothing behind the panels.
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, closes);
+    if (QByteArray(QTest::currentDataTag()).startsWith("after Info")) {
+        f->closeInfo();
+        f->scrollBar("ScrollBar1")->setFocus();
+        QTest::keyClick(f->widget("ScrollBar1"), Qt::Key_Right);
+        f->click("Button2");
+    }
+    const auto state = [this] {
+        return QStringList { QString::number(f->scrollBar("ScrollBar1")->value()),
+            QString::number(f->scrollBar("ScrollBar2")->value()), f->edit("Durchmesser")->text(),
+            f->edit("Edit1")->text(), f->edit("Winkel")->text(), f->edit("Intensitaet")->text(),
+            QString::number(f->checkBox("CheckBox1")->isChecked()),
+            QString::number(f->checkBox("CheckBox2")->isChecked()) };
+    };
+    const QStringList before = state();
+    QTRY_COMPARE(QApplication::focusWidget(), f->widget("Button3"));
+    for (int i = 0; i < 6 && f->widget("Panel5")->isVisible(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (f->widget("Panel5")->isVisible())
+            QCOMPARE(QApplication::focusWidget(), f->widget("Button3"));
+    }
+    QCOMPARE(state(), before);
+    QVERIFY(f->form()->isVisible());
+    QCOMPARE(f->widget("Panel5")->isVisible(), !closes);
+    for (const char *name : { "ScrollBar1", "Durchmesser", "CheckBox1", "CheckBox2", "Button1", "Ende", "Button2",
+             "Winkel", "Intensitaet", "ScrollBar2", "Edit1" })
+        QCOMPARE(f->widget(name)->isVisible(), closes);
+    if (!closes)
+        f->closeInfo();
+    // Then everything is reachable again, in the layout's order.
+    const QStringList order = { "ScrollBar1", "Durchmesser", "CheckBox1", "CheckBox2", "Button1", "Ende", "Button2",
+        "Winkel", "Intensitaet", "ScrollBar2", "Edit1" };
+    QTRY_COMPARE(QApplication::focusWidget(), f->widget("ScrollBar1"));
+    for (int i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), order[i % order.size()]);
+    }
+}
+
+void TestAccess::focusIsVisible_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : { "ScrollBar1", "Durchmesser", "CheckBox1", "CheckBox2", "Button1", "Ende", "Button2",
+             "Winkel", "Intensitaet", "ScrollBar2", "Edit1", "Button3" })
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestAccess::focusIsVisible()
+{
+    // Every control that takes the keyboard looks different while it has it.
+    QFETCH(QString, name);
+    QWidget *control = f->form()->findChild<QWidget *>(name);
+    if (name != QLatin1String("Button3"))
+        f->closeInfo();
+    QWidget *elsewhere = f->widget(name == QLatin1String("Button1") ? "Ende" : "Button1");
+    if (name == QLatin1String("Button3"))
+        elsewhere = nullptr;
+    QVERIFY(control->focusPolicy() & Qt::TabFocus);
+    // Without the focus, then with it by the keyboard; the caret of an edit
+    // field stays off, so that only the focus can make the difference.
+    QApplication::setCursorFlashTime(0);
+    if (elsewhere) {
+        elsewhere->setFocus(Qt::TabFocusReason);
+    } else {
+        control->clearFocus();
+    }
+    QTRY_VERIFY(!control->hasFocus());
+    const QImage without = control->grab().toImage();
+    control->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(control->hasFocus());
+    const QImage with = control->grab().toImage();
+    int differing = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            differing += with.pixel(x, y) != without.pixel(x, y);
+    // More than a caret's worth of pixels: an outline of the control.
+    QVERIFY2(differing >= 2 * (control->width() + control->height()),
+        qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
 }
 
 QTEST_MAIN(TestAccess)

@@ -34,14 +34,17 @@ QStyleOptionSlider barOption(int value, QStyle::State state, QStyle::SubControl 
     return option;
 }
 
-// @p style's drawing of @p option over the panel's colour.
-QImage drawn(const QStyle &style, const QStyleOptionSlider &option, qreal ratio)
+// @p style's drawing of @p option over the panel's colour; @p focusFrame
+// adds the window's focus frame where the bar has the focus.
+QImage drawn(const QStyle &style, const QStyleOptionSlider &option, qreal ratio, bool focusFrame = false)
 {
     QImage picture(option.rect.size() * ratio, QImage::Format_RGB32);
     picture.setDevicePixelRatio(ratio);
     picture.fill(QColor(60, 0, 60));
     QPainter painter(&picture);
     style.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter);
+    if (focusFrame && option.state.testFlag(QStyle::State_HasFocus))
+        ScrollBarStyle::drawFocusFrame(option, &painter);
     return picture;
 }
 
@@ -86,7 +89,7 @@ void TestRepaint::samePixelsAsTheStyle()
 {
     // The cached layers (groove, thumb at its place, arrow buttons) make
     // the same picture as the style at every position of the bar, the
-    // first time and from the cache.
+    // first time and from the cache; a focused bar adds its focus frame.
     QFETCH(int, state);
     QFETCH(int, active);
     QFETCH(qreal, ratio);
@@ -95,7 +98,8 @@ void TestRepaint::samePixelsAsTheStyle()
     for (const char *pass : { "first", "cached" })
         for (int value = 1; value <= 300; ++value) {
             const QStyleOptionSlider option = barOption(value, QStyle::State(state), QStyle::SubControl(active));
-            const QString diff = firstDifference(drawn(cached, option, ratio), drawn(*plain, option, ratio));
+            const QString diff
+                = firstDifference(drawn(cached, option, ratio), drawn(*plain, option, ratio, true));
             QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1 at %2: %3").arg(pass).arg(value).arg(diff)));
         }
 }
@@ -104,6 +108,9 @@ void TestRepaint::windowBarsLookAsWithoutCache()
 {
     WindowFixture f;
     f.closeInfo();
+    // Without the focus, which only the window's bars mark (see tst_window).
+    f.button("Button1")->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(f.button("Button1")->hasFocus());
     // A twin of each bar beside it, with the application's style as it is.
     for (const char *name : { "ScrollBar1", "ScrollBar2" }) {
         QScrollBar *bar = f.scrollBar(name);

@@ -1,8 +1,13 @@
 #include "NumberFormat.h"
+#include "QtTranslation.h"
 #include "WindowFixture.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleFactory>
@@ -42,6 +47,9 @@ private slots:
     void keysAndTroughClicks();
     void dragUpdatesEveryPosition();
     void typedTextChangesNothing();
+    void partialExposeKeepsScreenAndChartEqual_data();
+    void partialExposeKeepsScreenAndChartEqual();
+    void qtTextsAreGerman();
 
 private:
     std::unique_ptr<WindowFixture> f;
@@ -195,9 +203,8 @@ void TestWindow::stackingAndTabOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), order[i % order.size()]);
     }
-    // With it shown, its button follows Edit1.
+    // With it shown, its button is the only stop (tst_access covers the keys).
     f->click("Button2");
-    f->edit("Edit1")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button3"));
 }
@@ -434,7 +441,8 @@ void TestWindow::typedTextChangesNothing()
 {
     f->closeInfo();
     QLineEdit *field = f->edit("Durchmesser");
-    QTest::mouseClick(field, Qt::LeftButton);
+    // Right of the text: the caret goes to its end.
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(field->width() - 4, field->height() / 2));
     QTest::keyClicks(field, "99");
     QCOMPARE(field->text(), QStringLiteral("0,0599"));
     QCOMPARE(f->form()->diameter(), 50e-6L);
@@ -449,6 +457,80 @@ void TestWindow::typedTextChangesNothing()
     QCOMPARE(edit1->text(), QStringLiteral("x"));
     f->scrollBar("ScrollBar2")->setValue(401);
     QCOMPARE(edit1->text(), QStringLiteral("401"));
+}
+
+void TestWindow::partialExposeKeepsScreenAndChartEqual_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("strip repainted") << "strip";
+    QTest::newRow("scrolled right and back") << "horizontal";
+    QTest::newRow("scrolled down and back") << "vertical";
+}
+
+void TestWindow::partialExposeKeepsScreenAndChartEqual()
+{
+    // Ticking "Kreisblende" leaves black on top where the curves cross; a
+    // paint of the toolkit's own draws red on top. When only part of the
+    // chart is exposed, only that part may change, in the picture as on the
+    // screen, and the clipboard gets what the screen shows.
+    QFETCH(QString, how);
+    auto *area = f->form()->findChild<QAbstractScrollArea *>(QStringLiteral("ScrollBox"));
+    f->form()->resize(900, 640); // smaller than the layout: the contents scroll
+    QTRY_VERIFY(area->horizontalScrollBar()->isVisible() && area->verticalScrollBar()->isVisible());
+    f->closeInfo();
+    f->checkBox("CheckBox2")->setChecked(true);
+    QCOMPARE(f->chart()->shownImage(), expectedChart({ Curve::Slit, Curve::Circle, Curve::Slit }, 50e-6L, 500e-9L));
+    if (how == QLatin1String("strip")) {
+        f->chart()->repaint(QRect(300, 0, 40, 680));
+    } else {
+        QScrollBar *bar = how == QLatin1String("horizontal") ? area->horizontalScrollBar() : area->verticalScrollBar();
+        for (int value : { bar->maximum(), bar->minimum() }) {
+            bar->setValue(value);
+            QApplication::processEvents();
+        }
+    }
+    QApplication::processEvents();
+    const QString shown = storeDifference(f->chart());
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    // Red on top in the freshly painted strip, black on top elsewhere: not
+    // the same as either whole picture, which shows the test bites.
+    if (how == QLatin1String("strip"))
+        QVERIFY(f->chart()->shownImage() != expectedChart({ Curve::Slit, Curve::Circle }, 50e-6L, 500e-9L));
+    f->click("Button1");
+    const QImage copied = QGuiApplication::clipboard()->image();
+    const QString diff = firstDifference(copied, f->chart()->shownImage());
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestWindow::qtTextsAreGerman()
+{
+    // The toolkit's own texts: the context menus of an edit field and of a
+    // scroll bar.
+    QVERIFY(installQtGermanTranslation());
+    f->closeInfo();
+    const std::unique_ptr<QMenu> editMenu(f->edit("Durchmesser")->createStandardContextMenu());
+    QStringList texts;
+    for (QAction *action : editMenu->actions())
+        texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    QVERIFY2(texts.contains(QStringLiteral("Alles auswählen")), qPrintable(texts.join(", ")));
+    QVERIFY2(texts.contains(QStringLiteral("Rückgängig")), qPrintable(texts.join(", ")));
+
+    // A scroll bar builds its menu as it opens it: read it while it is open.
+    QScrollBar *bar = f->scrollBar("ScrollBar1");
+    texts.clear();
+    QTimer::singleShot(0, this, [&texts] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *action : menu->actions())
+                texts << action->text().remove(QLatin1Char('&'));
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), bar->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(bar, &event);
+    QVERIFY2(texts.contains(QStringLiteral("Hierher scrollen")), qPrintable(texts.join(", ")));
+    QVERIFY2(texts.contains(QStringLiteral("Linker Rand")), qPrintable(texts.join(", ")));
+    // Number formats keep following the regional settings.
+    QCOMPARE(f->edit("Durchmesser")->text(), QStringLiteral("0,05"));
 }
 
 QTEST_MAIN(TestWindow)

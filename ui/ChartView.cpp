@@ -101,6 +101,48 @@ void ChartView::repaintNow()
     emit paint();
 }
 
+void ChartView::redrawExposed(const QRegion &exposed)
+{
+    // The screen keeps its pixels where the chart is visible but not
+    // exposed; everywhere else (exposed, or out of sight in a scrolled or
+    // covered window) the chart is drawn afresh.
+    const QRegion kept = visibleRegion() - exposed;
+    struct Kept {
+        QImage canvas;
+        CurvePixels touched;
+    };
+    std::array<Kept, 2> saved;
+    std::array<Layer *, 2> layers = { &m_logical, m_hiRes.canvas.isNull() ? nullptr : &m_hiRes };
+    if (!kept.isEmpty())
+        for (std::size_t i = 0; i < layers.size(); ++i)
+            if (layers[i])
+                saved[i] = { layers[i]->canvas.copy(), layers[i]->touched };
+    restoreBackground();
+    emit paint();
+    for (TouchedColumns &pixels : m_unflushed)
+        pixels.clear();
+    if (kept.isEmpty())
+        return;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        Layer *layer = layers[i];
+        if (!layer)
+            continue;
+        // The kept pixels back in; the traces of old and new are the pixels
+        // a later restore must cover.
+        const qreal ratio = layer->canvas.devicePixelRatio();
+        for (const QRect &rect : kept) {
+            const QRect pixels = QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect()
+                & layer->canvas.rect();
+            const auto bytes = static_cast<std::size_t>(pixels.width()) * sizeof(QRgb);
+            const qsizetype left = pixels.left() * static_cast<qsizetype>(sizeof(QRgb));
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                std::memcpy(layer->canvas.scanLine(y) + left, saved[i].canvas.constScanLine(y) + left, bytes);
+        }
+        for (std::size_t c = 0; c < CurveCount; ++c)
+            layer->touched[c].include(saved[i].touched[c]);
+    }
+}
+
 QRegion ChartView::unflushedRegion() const
 {
     // For each band of columns and each curve one rectangle, from the
@@ -213,12 +255,18 @@ void ChartView::paintEvent(QPaintEvent *event)
     const bool resolutionChanged = dpr != shownRatio;
     if (resolutionChanged)
         matchScreenResolution(dpr);
-    if (!m_flushing || resolutionChanged) {
-        // A paint the toolkit asked for: draw the chart afresh.
+    if (resolutionChanged) {
+        // A new picture at the screen's resolution: draw the chart afresh.
         restoreBackground();
         emit paint();
         for (TouchedColumns &pixels : m_unflushed)
             pixels.clear();
+    } else if (!m_flushing) {
+        // A paint the toolkit asked for (the chart uncovered, or scrolled into
+        // view): only the exposed part reaches the screen, so only there may
+        // the picture change where it is on screen; the clipboard always
+        // gets what the screen shows.
+        redrawExposed(event->region());
     }
     QPainter painter(this);
     if (copyToDevice(painter))

@@ -16,8 +16,9 @@
  * picture at the screen's resolution.
  *
  * When the toolkit asks for a paint of its own (the chart is uncovered or
- * shown for the first time) the chart is drawn afresh: background first,
- * then whatever the paint() signal's receiver traces.
+ * shown for the first time) the chart is drawn afresh where it is exposed:
+ * background first, then whatever the paint() signal's receiver traces.
+ * Outside the exposed part picture and screen keep what they show.
  */
 class ChartView : public QWidget
 {
@@ -76,6 +77,7 @@ private:
     };
 
     void matchScreenResolution(qreal devicePixelRatio);
+    void redrawExposed(const QRegion &exposed);
     QRegion unflushedRegion() const;
     bool copyToDevice(QPainter &painter) const;
 

@@ -60,6 +60,8 @@ void ScrollBarStyle::drawComplexControl(
     if (control != CC_ScrollBar || !bar || !painter->device() || painter->transform().type() > QTransform::TxTranslate
         || bar->rect.topLeft() != QPoint(0, 0) || bar->rect.isEmpty() || bar->subControls != SC_All) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control == CC_ScrollBar && option->state.testFlag(State_HasFocus))
+            drawFocusFrame(*option, painter);
         return;
     }
     const qreal ratio = painter->device()->devicePixelRatio();
@@ -94,4 +96,19 @@ void ScrollBarStyle::drawComplexControl(
         layer(Layer::Thumb, SC_ScrollBarSlider, around.size(), around.topLeft());
     }
     layer(Layer::Arrows, SC_ScrollBarAddLine | SC_ScrollBarSubLine, bar->rect.size(), QPoint(0, 0));
+    if (bar->state.testFlag(State_HasFocus))
+        drawFocusFrame(*bar, painter);
+}
+
+void ScrollBarStyle::drawFocusFrame(const QStyleOption &option, QPainter *painter)
+{
+    // Two pixels wide in the highlight colour, as Fusion marks a focused
+    // frame, so that it shows on a projector too.
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(QPen(option.palette.color(QPalette::Active, QPalette::Highlight), 2, Qt::SolidLine, Qt::SquareCap,
+        Qt::MiterJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+    painter->restore();
 }

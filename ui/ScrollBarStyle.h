@@ -13,6 +13,10 @@
  * at its place and the buttons over it, pixel for pixel what the style
  * draws, so that a drag to a position never seen before costs no more than
  * any other.
+ *
+ * A scroll bar with the keyboard focus shows it: Fusion draws no focus on
+ * a scroll bar, so this style draws a frame in the highlight colour around
+ * it, as the window's style sheet does around edit fields and check boxes.
  */
 class ScrollBarStyle : public QProxyStyle
 {
@@ -24,4 +28,7 @@ public:
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
         const QWidget *widget = nullptr) const override;
+
+    /** The keyboard focus frame, drawn over a control that has the focus. */
+    static void drawFocusFrame(const QStyleOption &option, QPainter *painter);
 };

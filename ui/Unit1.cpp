@@ -49,8 +49,10 @@ TForm1::TForm1(QWidget *parent)
         control->setAttribute(Qt::WA_OpaquePaintEvent);
 
     FormCreate();
-    // The info panel is in front: its button has the keyboard.
+    // The info panel is in front: its button has the keyboard, and the
+    // controls it covers are out of reach.
     ui->Button3->setFocus(Qt::OtherFocusReason);
+    coverControls(true);
 
     connect(ui->ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
     connect(ui->ScrollBar2, &QScrollBar::valueChanged, this, &TForm1::ScrollBar2Change);
@@ -223,11 +225,23 @@ void TForm1::Button2Click()
     ui->Panel6->setVisible(true);
     // The keyboard follows: Enter closes the info panel again.
     ui->Button3->setFocus(Qt::OtherFocusReason);
+    coverControls(true);
 }
 
 void TForm1::Button3Click()
 {
+    coverControls(false);
     ui->Panel5->setVisible(false);
     ui->Panel6->setVisible(false);
     ui->ScrollBar1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::coverControls(bool covered)
+{
+    // Panel6 covers the right-hand column whole. A covered control stays in
+    // Qt's tab chain and answers to its keys; hidden behind the panel it is
+    // out of reach of the keyboard (and of a screen reader) and shows no
+    // pixel less. Panel5 covers only the chart, which takes no keyboard.
+    for (QWidget *panel : { ui->Panel1, ui->Panel2, ui->Panel3, ui->Panel4 })
+        panel->setVisible(!covered);
 }

@@ -53,6 +53,7 @@ private:
     void DrawCircleCurve();
     void traceTickedCurves();
     void blankReadout();
+    void coverControls(bool covered);
 
     std::unique_ptr<Ui::TForm1> ui;
     long double Diameter = 0.0L; // metres

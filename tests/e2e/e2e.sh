@@ -29,8 +29,8 @@ wid=$(find_window)
 eval "$(xdotool getwindowgeometry --shell "$wid")" # X, Y of the client area
 echo "window $wid at $X,$Y"
 
-tool() { QT_QPA_PLATFORM=offscreen "$tool" "$@"; }
-tool_x() { QT_QPA_PLATFORM=xcb "$tool" "$@"; }
+tool() { LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen "$tool" "$@"; }
+tool_x() { LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb "$tool" "$@"; }
 
 # Window-relative pointer actions.
 move() { xdotool mousemove --window "$wid" "$1" "$2"; }
