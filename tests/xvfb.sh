@@ -4,6 +4,9 @@
 # A script may set app_pid to a process that must end with it.
 
 work=$(mktemp -d)
+# Under AddressSanitizer: full stacks for allocations, so that the known leak
+# of Qt's X11 integration can be suppressed by name (tests/lsan.supp).
+[[ -z ${ASAN_OPTIONS:-} ]] || export ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0
 xvfb_pid= app_pid=
 
 xvfb_cleanup() {

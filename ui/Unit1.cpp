@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Accessibility.h"
+#include "FrameExtents.h"
 #include "NumberFormat.h"
 #include "ScrollBarStyle.h"
 #include "ui_Unit1.h"
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTimer>
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
@@ -26,8 +28,10 @@ TForm1::TForm1(QWidget *parent)
 
     // The scroll bars get their start positions here, before any handler is connected.
     ui->setupUi(this);
-    // Where the window stands when it is not maximised.
-    move(170, 195);
+    // Where the window stands when it is not maximised. Its frame is not
+    // known before a window manager has framed it: until then the size
+    // stands for the client area (see changeEvent).
+    move(RestoredFrame.topLeft());
 
     // Labels take the size of their text, whatever the face turns out to be.
     for (QLabel *label :
@@ -47,6 +51,8 @@ TForm1::TForm1(QWidget *parent)
     for (QWidget *control : std::initializer_list<QWidget *> {
              ui->ScrollBar1, ui->ScrollBar2, ui->Durchmesser, ui->Edit1, ui->Winkel, ui->Intensitaet })
         control->setAttribute(Qt::WA_OpaquePaintEvent);
+
+    connect(new FrameExtentsWatcher(this), &FrameExtentsWatcher::changed, this, &TForm1::fitRestoredFrame);
 
     FormCreate();
     // The info panel is in front: its button has the keyboard, and the
@@ -198,6 +204,43 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto before = static_cast<QWindowStateChangeEvent *>(event)->oldState();
+    const auto now = windowState();
+    // Restored from maximised: the restored window is 1010 x 1000 with its
+    // frame. Qt sets the restored size itself, with its own estimate of the
+    // frame, which on X11 leaves out the frame window's border; and the
+    // window manager reports the restored window's frame (a maximised one
+    // may be narrower) only after the restore, in no fixed order with Qt's
+    // change. So the size is corrected at each resize and each new frame in
+    // the moment that follows.
+    if (!(before & Qt::WindowMaximized) || (now & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    m_restoring = true;
+    QTimer::singleShot(RestoreSettleTime, this, [this] { m_restoring = false; });
+    fitRestoredFrame();
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitRestoredFrame();
+}
+
+void TForm1::fitRestoredFrame()
+{
+    if (!m_restoring || (windowState() & Qt::WindowMaximized))
+        return;
+    const QMargins frame = frameExtents(this);
+    const QRect client = RestoredFrame.marginsRemoved(frame);
+    if (!frame.isNull() && geometry() != client)
+        setGeometry(client);
 }
 
 void TForm1::Button1Click()

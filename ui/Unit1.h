@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 
 #include <memory>
@@ -27,8 +28,13 @@ public:
     /** The wavelength in metres, as last read from the wavelength scroll bar. */
     long double wavelength() const { return Wavelength; }
 
+    /** Where the restored window stands and how large it is, frame included. */
+    static constexpr QRect RestoredFrame { 170, 195, 1010, 1000 };
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void FormCreate();
@@ -54,9 +60,15 @@ private:
     void traceTickedCurves();
     void blankReadout();
     void coverControls(bool covered);
+    void fitRestoredFrame();
 
     std::unique_ptr<Ui::TForm1> ui;
     long double Diameter = 0.0L; // metres
     long double Wavelength = 0.0L; // metres
     QImage SnapshotBitmap;
+    // For this long after a restore the window keeps its restored frame
+    // against the toolkit's and the window manager's late changes; a resize
+    // by the user in that moment is undone once.
+    static constexpr int RestoreSettleTime = 500; // milliseconds
+    bool m_restoring = false;
 };

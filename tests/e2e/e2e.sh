@@ -44,7 +44,11 @@ screen_shows() {
     chart_shot "$work/screen.png" && tool compare "$work/screen.png" "$1"
 }
 expect_screen() {
-    wait_for 10 screen_shows "$1" || { tool compare "$work/screen.png" "$1" || true; fail "$2"; }
+    wait_for 10 screen_shows "$1" && return 0
+    # Say whether the screen differs, or the grab itself failed.
+    chart_shot "$work/screen.png" 2> "$work/grab.log" || { cat "$work/grab.log" >&2; fail "$2: the screen could not be grabbed"; }
+    tool compare "$work/screen.png" "$1" || true
+    fail "$2"
 }
 
 # A field's text, as a user gets it: click in, select all, copy, read the clipboard.

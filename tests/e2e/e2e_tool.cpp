@@ -2,7 +2,12 @@
 // outside the program under test.
 //   e2e_tool expected OUT.png DIAMETER_UM WAVELENGTH_NM [slit|circle]...
 //   e2e_tool grab OUT.png X Y WIDTH HEIGHT      (from the X screen)
-//   e2e_tool compare A.png B.png                (exit 0 when equal)
+//   e2e_tool compare A.png B.png [WIDTH HEIGHT] (exit 0 when equal; with a
+//                                               size, only that part at the top left)
+//   e2e_tool locate SCREEN.png PICTURE.png WIDTH HEIGHT
+//       where PICTURE stands in the top-left WIDTH x HEIGHT of SCREEN (a
+//       scrolled view of it, at least 300 x 300 pixels of it in sight and
+//       equal to the last pixel): prints its origin "X Y", exit 1 if nowhere
 #include "ChartBackground.h"
 #include "CurveTracer.h"
 
@@ -12,6 +17,7 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -44,9 +50,18 @@ int main(int argc, char *argv[])
             0, args[3].toInt(), args[4].toInt(), args[5].toInt(), args[6].toInt());
         return shot.save(args[2]) ? 0 : 1;
     }
-    if (command == QLatin1String("compare") && args.size() == 4) {
-        const QImage a = QImage(args[2]).convertToFormat(QImage::Format_RGB32);
-        const QImage b = QImage(args[3]).convertToFormat(QImage::Format_RGB32);
+    if (command == QLatin1String("compare") && (args.size() == 4 || args.size() == 6)) {
+        QImage a = QImage(args[2]).convertToFormat(QImage::Format_RGB32);
+        QImage b = QImage(args[3]).convertToFormat(QImage::Format_RGB32);
+        if (args.size() == 6) {
+            const QRect part(0, 0, args[4].toInt(), args[5].toInt());
+            if (!a.rect().contains(part) || !b.rect().contains(part)) {
+                std::fprintf(stderr, "a picture is smaller than %dx%d\n", part.width(), part.height());
+                return 1;
+            }
+            a = a.copy(part);
+            b = b.copy(part);
+        }
         if (a.isNull() || b.isNull() || a.size() != b.size()) {
             std::fprintf(stderr, "sizes differ: %dx%d and %dx%d\n", a.width(), a.height(), b.width(), b.height());
             return 1;
@@ -58,6 +73,30 @@ int main(int argc, char *argv[])
                     return 1;
                 }
         return 0;
+    }
+    if (command == QLatin1String("locate") && args.size() == 6) {
+        const QImage screen = QImage(args[2]).convertToFormat(QImage::Format_RGB32);
+        const QImage picture = QImage(args[3]).convertToFormat(QImage::Format_RGB32);
+        const QRect view = QRect(0, 0, args[4].toInt(), args[5].toInt()) & screen.rect();
+        for (int dy = view.height() - 300; dy >= 300 - picture.height(); --dy)
+            for (int dx = view.width() - 300; dx >= 300 - picture.width(); --dx) {
+                const QRect overlap = QRect(QPoint(dx, dy), picture.size()) & view;
+                if (overlap.width() < 300 || overlap.height() < 300)
+                    continue;
+                bool same = true;
+                for (int y = overlap.top(); same && y <= overlap.bottom(); ++y) {
+                    const auto *s = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
+                    const auto *p = reinterpret_cast<const QRgb *>(picture.constScanLine(y - dy));
+                    same = std::memcmp(s + overlap.left(), p + overlap.left() - dx,
+                               static_cast<std::size_t>(overlap.width()) * sizeof(QRgb))
+                        == 0;
+                }
+                if (same) {
+                    std::printf("%d %d\n", dx, dy);
+                    return 0;
+                }
+            }
+        return 1;
     }
     return usage();
 }
