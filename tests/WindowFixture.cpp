@@ -156,7 +156,15 @@ void WindowFixture::closeInfo()
         // the chart has been painted once it holds a picture at the screen's ratio.
         if (chart()->devicePixelRatio() != 1.0)
             return chart()->deviceImage().devicePixelRatio() == chart()->devicePixelRatio();
-        return storeDifference(chart()).isEmpty();
+        // Drawn afresh (the ticked curves, slit first) and on the screen.
+        QList<Curve> ticked;
+        if (checkBox("CheckBox1")->isChecked())
+            ticked << Curve::Slit;
+        if (checkBox("CheckBox2")->isChecked())
+            ticked << Curve::Circle;
+        const QImage fresh = expectedChart(
+            ticked, scrollBar("ScrollBar1")->value() * 1e-6L, scrollBar("ScrollBar2")->value() * 1e-9L);
+        return chart()->shownImage() == fresh && storeDifference(chart()).isEmpty();
     });
     QVERIFY(shown);
 }

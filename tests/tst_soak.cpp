@@ -6,6 +6,7 @@
 #include "NumberFormat.h"
 #include "WindowFixture.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QHash>
@@ -21,6 +22,7 @@
 namespace {
 
 const QString Blank(8, QLatin1Char(' '));
+constexpr QSize SoakWindow(900, 640);
 
 // What the window should show, kept from the user's actions alone.
 struct Expectation {
@@ -101,9 +103,16 @@ QImage TestSoak::expectedImage()
 void TestSoak::move(QPoint to)
 {
     QWidget *form = f->form();
-    const QPoint client = to; // the client area lies at the window's origin
     QTest::mouseMove(form, to);
     lastCursor = to;
+    // The window is smaller than its layout: only what the viewport shows
+    // of the client area is under the cursor; elsewhere lie the window's
+    // own scroll bars, which change nothing.
+    auto *area = form->findChild<QAbstractScrollArea *>(QStringLiteral("ScrollBox"));
+    QWidget *viewport = area->viewport();
+    if (!QRect(viewport->mapTo(form, QPoint(0, 0)), viewport->size()).contains(to))
+        return;
+    const QPoint client = f->widget("ClientArea")->mapFrom(form, to);
 
     auto inside = [&](const char *name) {
         QWidget *w = f->widget(name);
@@ -170,6 +179,10 @@ void TestSoak::randomActions()
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
 
     f = std::make_unique<WindowFixture>();
+    // Smaller than the layout's 969 x 689, as on a small projector: the
+    // contents scroll, and the chart is only partly in sight.
+    f->form()->resize(SoakWindow);
+    QTRY_COMPARE(f->form()->size(), SoakWindow);
     e = Expectation();
     e.traces = {}; // nothing is traced until the chart is first painted
 
@@ -183,7 +196,7 @@ void TestSoak::randomActions()
         if (kind < 30) {
             QPoint to;
             do
-                to = QPoint(pick(1010), pick(1000));
+                to = QPoint(pick(SoakWindow.width()), pick(SoakWindow.height()));
             while (to == lastCursor);
             action = QStringLiteral("move to %1,%2").arg(to.x()).arg(to.y());
             move(to);
