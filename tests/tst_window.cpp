@@ -115,8 +115,9 @@ void TestWindow::windowGeometryAndScrolling()
     auto *area = form.findChild<QAbstractScrollArea *>(QStringLiteral("ScrollBox"));
     QVERIFY(area);
     QCOMPARE(area->frameWidth(), 0);
+    // Restored, the window with its frame is 1010 x 1000 at (170, 195).
+    QTRY_COMPARE(form.frameGeometry(), QRect(170, 195, 1010, 1000));
     // Large enough for all controls: no scroll bars, and the rest is background.
-    QTRY_COMPARE(form.size(), QSize(1010, 1000));
     QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
     QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
     // Smaller than the 969 x 689 the controls need: the contents scroll.
