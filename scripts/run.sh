@@ -3,5 +3,5 @@
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 ondulix_install_packages build
-ondulix_build > /dev/null
+ondulix_build --target ondulix > /dev/null
 exec "$ONDULIX_BUILD/ondulix" "$@"

@@ -44,7 +44,8 @@ ondulix_install_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Configure and build everything, or only the given targets (--target NAME).
 ondulix_build() {
-    cmake -S "$ONDULIX_ROOT" -B "$ONDULIX_BUILD" -DCMAKE_BUILD_TYPE=Release "$@"
-    cmake --build "$ONDULIX_BUILD" --parallel "$(nproc)"
+    cmake -S "$ONDULIX_ROOT" -B "$ONDULIX_BUILD" -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$ONDULIX_BUILD" --parallel "$(nproc)" "$@"
 }

@@ -219,7 +219,7 @@ void TForm1::changeEvent(QEvent *event)
     // window manager reports the restored window's frame (a maximised one
     // may be narrower) only after the restore, in no fixed order with Qt's
     // change. So the size is corrected at each resize and each new frame in
-    // the moment that follows.
+    // the moment that follows, as long as it is one a restore makes.
     if (!(before & Qt::WindowMaximized) || (now & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
         return;
     m_restoring = true;
@@ -236,6 +236,11 @@ void TForm1::resizeEvent(QResizeEvent *event)
 void TForm1::fitRestoredFrame()
 {
     if (!m_restoring || (windowState() & Qt::WindowMaximized))
+        return;
+    // Only a size a restore makes is corrected; on the way there a window
+    // manager may pass through others, and a size of the user's is left.
+    const QSize slack = RestoredFrame.size() - geometry().size();
+    if (slack.width() < 0 || slack.height() < 0 || slack.width() > MaxFrame || slack.height() > MaxFrame)
         return;
     const QMargins frame = frameExtents(this);
     const QRect client = RestoredFrame.marginsRemoved(frame);

@@ -67,8 +67,9 @@ private:
     long double Wavelength = 0.0L; // metres
     QImage SnapshotBitmap;
     // For this long after a restore the window keeps its restored frame
-    // against the toolkit's and the window manager's late changes; a resize
-    // by the user in that moment is undone once.
+    // against the toolkit's and the window manager's late changes.
     static constexpr int RestoreSettleTime = 500; // milliseconds
+    // The widest frame, both sides together, taken for a window manager's.
+    static constexpr int MaxFrame = 64;
     bool m_restoring = false;
 };

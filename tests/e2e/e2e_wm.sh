@@ -53,10 +53,8 @@ wait_for 10 frame_is "170 195 1010 1000" || fail "the restored frame is $(frame)
 echo "restored: frame $(frame)"
 
 # 3. A window of 900 x 640, smaller than the layout: the contents scroll.
-# Right after a restore the window keeps its frame for a moment (it corrects
-# the toolkit's late change of size): ask until the new size holds.
-resized() { wmctrl -i -r "$wid" -e 0,20,20,900,640 && [[ $(client) == "20 20 900 640" ]]; }
-wait_for 10 resized || fail "the window was not resized: $(client)"
+wmctrl -i -r "$wid" -e 0,20,20,900,640
+wait_for 10 bash -c "xwininfo -id $wid | grep -q 'Width: 900'" || fail "the window was not resized: $(client)"
 read -r X Y W H < <(client)
 echo "small window: client $X $Y $W $H"
 
