@@ -23,6 +23,7 @@ private slots:
     void scrollBarsAnnounceTheirField_data();
     void scrollBarsAnnounceTheirField();
     void readoutIsReadOnlyText();
+    void treeForScreenReaders();
     void keyboardAlone();
     void infoPanelKeepsTheKeyboard_data();
     void infoPanelKeepsTheKeyboard();
@@ -56,7 +57,7 @@ void TestAccess::everyControlIsNamed_data()
     QTest::addColumn<int>("role");
     const std::tuple<const char *, const char *, QAccessible::Role> controls[] = {
         { "PaintBox1", "Beugungsdiagramm", QAccessible::Client },
-        { "ScrollBar1", "Durchmesser der Öffnung", QAccessible::ScrollBar },
+        { "ScrollBar1", "Durchmesser der Öffnung in mm", QAccessible::ScrollBar },
         { "Durchmesser", "Durchmesser in mm", QAccessible::EditableText },
         { "CheckBox1", "Spaltblende", QAccessible::CheckBox },
         { "CheckBox2", "Kreisblende", QAccessible::CheckBox },
@@ -65,10 +66,16 @@ void TestAccess::everyControlIsNamed_data()
         { "Button2", "Info", QAccessible::Button },
         { "Winkel", "Winkel in Grad", QAccessible::StaticText },
         { "Intensitaet", "Intensität in Prozent", QAccessible::StaticText },
-        { "ScrollBar2", "Wellenlänge", QAccessible::ScrollBar },
+        { "ScrollBar2", "Wellenlänge in nm", QAccessible::ScrollBar },
         { "Edit1", "Wellenlänge in nm", QAccessible::EditableText },
         { "Image2", "Erklärung", QAccessible::StaticText },
         { "Button3", "Infobox schließen", QAccessible::Button },
+        { "Form1", "Ondulix", QAccessible::Window },
+        { "Panel1", "Optische Öffnung", QAccessible::Grouping },
+        { "Panel2", "Befehle", QAccessible::Grouping },
+        { "Panel3", "Kurvenwerte", QAccessible::Grouping },
+        { "Panel4", "Wellenlänge", QAccessible::Grouping },
+        { "Panel5", "Infobox", QAccessible::Grouping },
     };
     for (const auto &[name, accessible, role] : controls)
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(accessible) << int(role);
@@ -79,7 +86,8 @@ void TestAccess::everyControlIsNamed()
     QFETCH(QString, name);
     QFETCH(QString, accessibleName);
     QFETCH(int, role);
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(f->widget(name.toLatin1().constData()));
+    QWidget *widget = name == QLatin1String("Form1") ? f->form() : f->widget(name.toLatin1().constData());
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(iface);
     QCOMPARE(iface->text(QAccessible::Name), accessibleName);
     QVERIFY(iface->text(QAccessible::Description).size() > 20);
@@ -91,10 +99,12 @@ void TestAccess::scrollBarsAnnounceTheirField_data()
     QTest::addColumn<QString>("bar");
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("value");
-    QTest::newRow("aperture at start") << "ScrollBar1" << 50 << "0,05 mm";
-    QTest::newRow("aperture 123") << "ScrollBar1" << 123 << "0,123 mm";
-    QTest::newRow("wavelength at start") << "ScrollBar2" << 500 << "500 nm";
-    QTest::newRow("wavelength 650") << "ScrollBar2" << 650 << "650 nm";
+    QTest::addColumn<double>("number");
+    QTest::newRow("aperture at start") << "ScrollBar1" << 50 << "0,05 mm" << 0.05;
+    QTest::newRow("aperture 51") << "ScrollBar1" << 51 << "0,051 mm" << 0.051;
+    QTest::newRow("aperture 123") << "ScrollBar1" << 123 << "0,123 mm" << 0.123;
+    QTest::newRow("wavelength at start") << "ScrollBar2" << 500 << "500 nm" << 500.0;
+    QTest::newRow("wavelength 650") << "ScrollBar2" << 650 << "650 nm" << 650.0;
 }
 
 void TestAccess::scrollBarsAnnounceTheirField()
@@ -102,18 +112,21 @@ void TestAccess::scrollBarsAnnounceTheirField()
     QFETCH(QString, bar);
     QFETCH(int, position);
     QFETCH(QString, value);
+    QFETCH(double, number);
     QScrollBar *s = f->scrollBar(bar.toLatin1().constData());
     s->setValue(position);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(s);
     QCOMPARE(iface->text(QAccessible::Value), value);
+    // The number in the field's unit and precision, exactly as it shows.
     QAccessibleValueInterface *v = iface->valueInterface();
     QVERIFY(v);
-    QCOMPARE(v->currentValue().toInt(), position);
-    QCOMPARE(v->minimumValue().toInt(), s->minimum());
-    QCOMPARE(v->maximumValue().toInt(), s->maximum());
-    QCOMPARE(v->minimumStepSize().toInt(), 1);
+    const double step = bar == QLatin1String("ScrollBar1") ? 0.001 : 1.0;
+    QCOMPARE(v->currentValue().toDouble(), number);
+    QCOMPARE(v->minimumValue().toDouble(), s->minimum() * step);
+    QCOMPARE(v->maximumValue().toDouble(), s->maximum() * step);
+    QCOMPARE(v->minimumStepSize().toDouble(), step);
     // Assistive technology can set the value too, with the same effect.
-    v->setCurrentValue(s->minimum() + 7);
+    v->setCurrentValue((s->minimum() + 7) * step);
     QCOMPARE(s->value(), s->minimum() + 7);
     QVERIFY(iface->text(QAccessible::Value)
                 .startsWith(f->edit(bar == QLatin1String("ScrollBar1") ? "Durchmesser" : "Edit1")->text()));
@@ -134,6 +147,36 @@ void TestAccess::readoutIsReadOnlyText()
     // Blank fields announce nothing rather than eight spaces.
     QTest::mouseMove(f->widget("ClientArea"), QPoint(652, 300));
     QTRY_COMPARE(angle->text(QAccessible::Value), QString());
+    // Read through the text interface, as a screen reader's review does.
+    QAccessibleTextInterface *text = percent->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 0);
+    QTest::mouseMove(f->chart(), QPoint(407, 20));
+    QTRY_COMPARE(text->text(0, text->characterCount()), QStringLiteral("100,00"));
+}
+
+void TestAccess::treeForScreenReaders()
+{
+    // The explanation can be read in full, formulas and minima included.
+    QAccessibleInterface *info = QAccessible::queryAccessibleInterface(f->widget("Image2"));
+    QAccessibleTextInterface *text = info->textInterface();
+    QVERIFY(text);
+    const QString all = text->text(0, text->characterCount());
+    for (const char *words : { "Einzelspalt", "Kreisblende", "Besselfunktion", "sin", "1,22" })
+        QVERIFY2(all.contains(QString::fromUtf8(words)), words);
+    // The blank cover panel is not in the tree.
+    QAccessibleInterface *contents = QAccessible::queryAccessibleInterface(f->widget("ClientArea"));
+    QStringList names;
+    for (int i = 0; i < contents->childCount(); ++i)
+        names << contents->child(i)->object()->objectName();
+    QVERIFY2(!names.contains(QStringLiteral("Panel6")), qPrintable(names.join(", ")));
+    QVERIFY2(names.contains(QStringLiteral("Panel5")), qPrintable(names.join(", ")));
+    for (int i = 0; i < contents->childCount(); ++i)
+        QCOMPARE(contents->indexOfChild(contents->child(i)), i);
+    // Covered controls are not showing while the info panel is.
+    QVERIFY(QAccessible::queryAccessibleInterface(f->widget("ScrollBar1"))->state().invisible);
+    f->closeInfo();
+    QVERIFY(!QAccessible::queryAccessibleInterface(f->widget("ScrollBar1"))->state().invisible);
 }
 
 void TestAccess::keyboardAlone()

@@ -76,3 +76,19 @@ fail() {
     [[ -z $xvfb_pid ]] || xvfb_alive || true
     exit 1
 }
+
+# Make the German locale de_DE.UTF-8 usable. A minimal Debian has none; then
+# one is compiled into the scratch folder (LOCPATH, for this script and what
+# it starts), and the test stops here if that fails, rather than run in the C
+# locale unnoticed.
+german_locale() {
+    if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+        command -v localedef > /dev/null || fail "no German locale, and no localedef to make one (Debian package: locales)"
+        mkdir -p "$work/locale"
+        localedef -c -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" > "$work/localedef.log" 2>&1 || true
+        export LOCPATH=$work/locale
+    fi
+    local charmap
+    charmap=$(LC_ALL=de_DE.UTF-8 locale charmap 2>&1) && [[ $charmap == UTF-8 ]] ||
+        { cat "$work/localedef.log" 2>/dev/null >&2; fail "the locale de_DE.UTF-8 is missing ($charmap)"; }
+}

@@ -1,9 +1,13 @@
 #pragma once
 
 /**
- * Teach assistive technology what the window's own controls mean: the two
- * scroll bars announce their value as their field shows it, with its unit
- * ("0,05 mm", "500 nm"), and the cursor readout fields announce their value
- * as read-only text. Safe to call more than once.
+ * Teach assistive technology what the window's own controls mean, from
+ * properties set in the layout: the window is a window and its panels are
+ * groups (not windows of their own), the blank cover panel is left out
+ * ("accessibleHidden"); the two scroll bars give their value as their field
+ * shows it, with its unit ("displayField", "displayUnit", "displayScale":
+ * 0,051 mm, 0.051 as a number); the cursor readouts (`Winkel`,
+ * `Intensitaet`) and the info panel's explanation (`Image2`) are read-only
+ * text that a screen reader can read. Safe to call more than once.
  */
 void installAccessibility();

@@ -10,17 +10,8 @@ source "$(dirname "$0")/../xvfb.sh"
 
 start_xvfb || fail "no X server"
 
-# The user's regional settings are German. A minimal Debian has no German
-# locale; then one is compiled into the scratch folder (LOCPATH), and the test
-# stops here if that fails, rather than run in the C locale unnoticed.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
-    command -v localedef > /dev/null || fail "no German locale, and no localedef to make one (Debian package: locales)"
-    mkdir -p "$work/locale"
-    localedef -c -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" > "$work/localedef.log" 2>&1 || true
-    export LOCPATH=$work/locale
-fi
-charmap=$(LC_ALL=de_DE.UTF-8 locale charmap 2>&1) && [[ $charmap == UTF-8 ]] ||
-    { cat "$work/localedef.log" 2>/dev/null >&2; fail "the locale de_DE.UTF-8 is missing ($charmap)"; }
+# The user's regional settings are German.
+german_locale
 env -u LC_ALL LANG=de_DE.UTF-8 LC_NUMERIC=de_DE.UTF-8 QT_QPA_PLATFORM=xcb "$program" > "$work/app.log" 2>&1 &
 app_pid=$!
 find_window() { xdotool search --onlyvisible --name '^Ondulix$' | head -n 1; }
