@@ -92,3 +92,14 @@ german_locale() {
     charmap=$(LC_ALL=de_DE.UTF-8 locale charmap 2>&1) && [[ $charmap == UTF-8 ]] ||
         { cat "$work/localedef.log" 2>/dev/null >&2; fail "the locale de_DE.UTF-8 is missing ($charmap)"; }
 }
+
+# Wait until the program ($app_pid) shows its window, for at most $1 seconds;
+# fail at once if it ends before.
+expect_window() {
+    local deadline=$((SECONDS + $1))
+    until xdotool search --onlyvisible --name '^Ondulix$' > /dev/null 2>&1; do
+        kill -0 "$app_pid" 2> /dev/null || fail "the program ended before it showed its window"
+        ((SECONDS < deadline)) || fail "the program showed no window"
+        sleep 0.05
+    done
+}

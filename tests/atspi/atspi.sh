@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The program as a screen reader sees it: on a private session bus with the
-# AT-SPI bus and registry, under a window manager, the accessible tree is
-# read with pyatspi (tree.py), as Orca reads it.
-# usage: atspi.sh PROGRAM
+# AT-SPI bus and registry, under a window manager.
+#   tree: the accessible tree, read with pyatspi (tree.py)
+#   orca: Debian's screen reader Orca, what it says (without sound: its debug
+#         log records each utterance as "SPEECH OUTPUT")
+# usage: atspi.sh PROGRAM tree|orca
 set -euo pipefail
-program=$1
+program=$1 mode=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../xvfb.sh"
 bus_pid= wm_pid=
@@ -30,6 +32,48 @@ env -u LC_ALL LANG=de_DE.UTF-8 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS
 app_pid=$!
 find_window() { xdotool search --onlyvisible --name '^Ondulix$' | head -n 1; }
 wait_for 20 find_window > /dev/null || fail "the window did not appear"
-export WID=$(find_window)
-/usr/bin/python3 "$here/tree.py" || fail "the accessible tree"
+WID=$(find_window)
+export WID
+
+if [[ $mode == tree ]]; then
+    /usr/bin/python3 "$here/tree.py" || fail "the accessible tree"
+    echo "1 passed, 0 failed"
+    exit 0
+fi
+
+# Orca, with two changes made from outside: no speech-dispatcher (nothing to
+# speak to here, and it may hang without a sound device), and its debug log
+# written line by line, so that it can be read while Orca runs.
+mkdir -p "$work/pyhook" "$work/orca-prefs"
+cat > "$work/pyhook/sitecustomize.py" << 'PY'
+import builtins, os, sys
+sys.modules["speechd"] = None
+_log, _open = os.environ.get("ONDULIX_ORCA_LOG"), builtins.open
+def _line_buffered(file, mode="r", buffering=-1, *args, **kwargs):
+    if _log and str(file) == _log and "w" in mode:
+        buffering = 1
+    return _open(file, mode, buffering, *args, **kwargs)
+builtins.open = _line_buffered
+PY
+orca_log=$work/orca.log
+PYTHONPATH=$work/pyhook ONDULIX_ORCA_LOG=$orca_log orca -u "$work/orca-prefs" --debug-file "$orca_log" > "$work/orca.out" 2>&1 &
+orca_pid=$!
+trap 'kill $orca_pid $wm_pid $bus_pid 2>/dev/null || true; xvfb_cleanup' EXIT
+spoken() { grep 'SPEECH OUTPUT' "$orca_log" | tail -n +"$1"; }
+said() { spoken "$1" | grep -qi -- "$2"; }
+lines() { grep -c 'SPEECH OUTPUT' "$orca_log" || true; }
+wait_for 30 bash -c "grep -q 'SPEECH OUTPUT' '$orca_log'" || { tail -n 30 "$work/orca.out" >&2; fail "Orca said nothing"; }
+
+expect_speech() { # KEYS... then the words that must be spoken
+    local words=$1 before
+    shift
+    before=$(($(lines) + 1))
+    xdotool key --window "$WID" "$@"
+    wait_for 10 said "$before" "$words" || { spoken "$before" >&2; fail "Orca did not say '$words' after $*"; }
+    echo "after $*: $(spoken "$before" | sed "s/^.*SPEECH OUTPUT: //" | tr '\n' ' ')"
+}
+xdotool windowactivate --sync "$WID" 2> /dev/null || true
+expect_speech "Durchmesser der Öffnung" Return
+expect_speech "0[.,]051" Right
+expect_speech "Spaltblende" Tab Tab
 echo "1 passed, 0 failed"

@@ -66,10 +66,5 @@ file_type=$(head -c 8 "$work/root/usr/share/icons/hicolor/32x32/apps/ondulix.png
 start_xvfb || fail "no X server"
 QT_QPA_PLATFORM=xcb "$work/root/usr/bin/ondulix" > "$work/app.log" 2>&1 &
 app_pid=$!
-deadline=$((SECONDS + 20))
-until xdotool search --onlyvisible --name '^Ondulix$' > /dev/null 2>&1; do
-    kill -0 "$app_pid" 2>/dev/null || fail "the installed program ended"
-    ((SECONDS < deadline)) || fail "the installed program showed no window"
-    sleep 0.05
-done
+expect_window 20
 echo "1 passed, 0 failed"

@@ -35,11 +35,6 @@ source "$here/../xvfb.sh"
 start_xvfb || fail "no X server"
 ondulix > "$work/app.log" 2>&1 &
 app_pid=$!
-deadline=$((SECONDS + 30))
-until xdotool search --onlyvisible --name '^Ondulix$' > /dev/null 2>&1; do
-    kill -0 "$app_pid" 2>/dev/null || fail "the installed program ended"
-    ((SECONDS < deadline)) || fail "the installed program showed no window"
-    sleep 0.05
-done
+expect_window 30
 say "the installed program shows its window"
 echo "1 passed, 0 failed"
