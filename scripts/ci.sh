@@ -19,6 +19,18 @@ readable() {
     grep -vE '^(Selecting previously|Preparing to unpack|Unpacking |Setting up |Processing triggers|\(Reading database|\[ *[0-9]+%\] |debconf: |Created symlink|update-alternatives: |Scanning |Building dependency|Reading )' || true
 }
 
+# fresh-debian.sh ARGS..., its output shown (readable) and kept in LOG ($1).
+# In the background, so that an interruption reaches the trap below at once.
+in_fresh_root() {
+    local log=$1
+    shift
+    { "$project/scripts/fresh-debian.sh" "$@" 2>&1 | tee "$log" | readable; } &
+    running=$!
+    wait "$running"
+}
+running=
+trap '[[ -z $running ]] || pkill -TERM -P "$running" 2> /dev/null; pkill -TERM -f "$project/scripts/fresh-debian.sh" 2> /dev/null; wait; exit 130' INT TERM
+
 failed=()
 for release in "${releases[@]}"; do
     name="Debian ${number[$release]:-?} ($release)"
@@ -27,19 +39,16 @@ for release in "${releases[@]}"; do
     started=$SECONDS
 
     echo "=== $name: scripts/test.sh on a fresh root"
-    "$project/scripts/fresh-debian.sh" --share "$share" "$release" \
-        'scripts/test.sh && cd build && cpack -G DEB -B /share/pkg > /share/cpack.log' 2>&1 |
-        tee "$share/test.log" | readable
-    if ((PIPESTATUS[0] != 0)); then
+    if ! in_fresh_root "$share/test.log" --share "$share" "$release" \
+        'scripts/test.sh && cd build && cpack -G DEB -B /share/pkg > /share/cpack.log'; then
         failed+=("$name: scripts/test.sh")
         continue
     fi
 
     echo "=== $name: the package, installed on another fresh root"
     deb=$(cd "$share/pkg" && ls ondulix_*.deb)
-    "$project/scripts/fresh-debian.sh" --share "$share" "$release" \
-        "tests/package/install_fresh.sh /share/pkg/$deb" 2>&1 | tee "$share/install.log" | readable
-    ((PIPESTATUS[0] == 0)) || failed+=("$name: the package's install and start")
+    in_fresh_root "$share/install.log" --share "$share" "$release" "tests/package/install_fresh.sh /share/pkg/$deb" ||
+        failed+=("$name: the package's install and start")
     echo "=== $name: $((SECONDS - started)) s"
 done
 

@@ -71,7 +71,6 @@ tarball=$cache/$release.tar
 root=$(mktemp -d /var/tmp/ondulix-fresh-$release.XXXXXX)
 cleanup() { rm -rf --one-file-system "$root"; }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
 tar -C "$root" -xf "$tarball"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2> /dev/null || true
 git clone -q --no-local "$project" "$root/src/ondulix"
@@ -92,5 +91,17 @@ exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb CI=true \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     /bin/bash -c "cd /src/ondulix && $command"
 '
+# In the background, so that a signal reaches this script's trap at once:
+# bash runs a trap only after the foreground command has ended.
 unshare --mount --pid --fork --kill-child --propagation private \
-    bash -c "$inner" inner "$root" "$share" "$cache/apt-$release" "$command"
+    bash -c "$inner" inner "$root" "$share" "$cache/apt-$release" "$command" &
+namespace=$!
+# Interrupted: end the namespace's first process, and with it every process
+# in the namespace and its mounts; then the EXIT trap removes the root.
+stop() {
+    pkill -KILL -P "$namespace" 2> /dev/null || true
+    wait "$namespace" 2> /dev/null || true
+    exit 130
+}
+trap stop INT TERM
+wait "$namespace"
