@@ -3,6 +3,7 @@
 #include "CurveTracer.h"
 #include "Intensity.h"
 #include "Unit1.h"
+#include "Units.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,7 +52,7 @@ void traceInto(benchmark::State &state, Curve curve)
     image.fill(Qt::white);
     int step = 0;
     for (auto _ : state)
-        traceCurve(image, curve, apertureAt(step++) * 1e-6L, 5e-7L);
+        traceCurve(image, curve, Units::fromMicrometres(apertureAt(step++)), Units::fromNanometres(500));
 }
 
 void BM_TraceSlit(benchmark::State &state)

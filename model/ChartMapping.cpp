@@ -31,12 +31,12 @@ int intensityToRow(long double intensity)
 
 long double columnToDegrees(int x)
 {
-    return (x - AxisColumn) * DegreesPerRadian * 1e-4L;
+    return (x - AxisColumn) * DegreesPerRadian * RadiansPerColumn;
 }
 
 long double rowToPercent(int y)
 {
-    return (BaselineRow - y) / 6.0L;
+    return (BaselineRow - y) / RowsPerPercent;
 }
 
 } // namespace ChartMapping

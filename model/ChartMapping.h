@@ -16,6 +16,7 @@ constexpr int AxisColumn = 320;
 constexpr long double RadiansPerColumn = 1e-4L;
 constexpr int BaselineRow = 620;
 constexpr int RowsPerUnit = 600;
+constexpr long double RowsPerPercent = RowsPerUnit / 100.0L;
 constexpr int FirstColumn = 0;
 constexpr int LastColumn = 640; // traced, though it lies just outside the surface
 constexpr int ColumnCount = LastColumn - FirstColumn + 1;

@@ -4,31 +4,21 @@
 #include "Intensity.h"
 #include "VectorState.h"
 
-#include <specialfunctions.h>
-
 #include <cmath>
 
 namespace {
 
-// The intensity operations in double precision. They differ from the
-// extended ones by far less than 1e-12 in 600 I, so where 600 I is not within
-// RowTieMargin of a half the row they give is the same; near a half the
-// extended operation decides. A double sine costs a fraction of an extended one.
+// The tracer computes each row from the double-precision estimate of its
+// intensity (Intensity.h). The estimate differs from the extended value by far
+// less than 1e-12 in 600 I, so where 600 I is not within RowTieMargin of a
+// half the row it gives is the same; near a half the extended operation
+// decides. A double sine costs a fraction of an extended one.
 constexpr double RowTieMargin = 1e-7;
 
-double slitEstimate(double theta, double diameter, double wavelength)
-{
-    const double v = std::sin(theta) * ((diameter * M_PI) / wavelength);
-    const double q = std::sin(v) / (v + 1e-12);
-    return q * q;
-}
-
-double circleEstimate(double theta, double diameter, double wavelength)
-{
-    const double v = std::sin(theta) * ((diameter * M_PI) / wavelength);
-    const double q = 2.0 * alglib::besselj1(v) / (v + 1e-11);
-    return q * q;
-}
+// The angle step in double precision, the same number the estimate has
+// always been given.
+constexpr double RadiansPerColumnDouble = static_cast<double>(ChartMapping::RadiansPerColumn);
+static_assert(RadiansPerColumnDouble == 1e-4);
 
 } // namespace
 
@@ -42,7 +32,7 @@ IntensityFunction curveIntensity(Curve curve)
     return curve == Curve::Slit ? SlitIntensity : CircleIntensity;
 }
 
-CurvePolyline computeCurve(IntensityFunction intensity, long double diameter, long double wavelength)
+CurvePolyline computeCurveExact(IntensityFunction intensity, long double diameter, long double wavelength)
 {
     using namespace ChartMapping;
     clearUpperVectorState();
@@ -56,12 +46,12 @@ CurvePolyline computeCurve(IntensityFunction intensity, long double diameter, lo
     return polyline;
 }
 
-CurvePolyline computeCurve(Curve curve, long double diameter, long double wavelength)
+CurvePolyline computeCurveFast(Curve curve, long double diameter, long double wavelength)
 {
     using namespace ChartMapping;
     clearUpperVectorState();
     const IntensityFunction exact = curveIntensity(curve);
-    const auto estimate = curve == Curve::Slit ? slitEstimate : circleEstimate;
+    const auto estimate = curve == Curve::Slit ? SlitIntensityEstimate : CircleIntensityEstimate;
     const double d = static_cast<double>(diameter);
     const double l = static_cast<double>(wavelength);
     CurvePolyline polyline;
@@ -70,7 +60,7 @@ CurvePolyline computeCurve(Curve curve, long double diameter, long double wavele
         const int k = x - AxisColumn;
         int row = BaselineRow - RowsPerUnit;
         if (k != 0) {
-            const double scaled = RowsPerUnit * estimate(k * 1e-4, d, l);
+            const double scaled = RowsPerUnit * estimate(k * RadiansPerColumnDouble, d, l);
             const double rounded = std::nearbyint(scaled);
             if (std::fabs(std::fabs(scaled - rounded) - 0.5) > RowTieMargin)
                 row = BaselineRow - static_cast<int>(rounded);
@@ -93,5 +83,5 @@ void drawCurve(QImage &surface, const CurvePolyline &polyline, const QColor &col
 
 void traceCurve(QImage &surface, Curve curve, long double diameter, long double wavelength)
 {
-    drawCurve(surface, computeCurve(curve, diameter, wavelength), curveColor(curve));
+    drawCurve(surface, computeCurveFast(curve, diameter, wavelength), curveColor(curve));
 }

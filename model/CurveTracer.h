@@ -30,10 +30,11 @@ IntensityFunction curveIntensity(Curve curve);
 
 /**
  * Compute the vertices of a curve for aperture size @p diameter and
- * wavelength @p wavelength (both in metres); the centre column is always at
- * row 20.
+ * wavelength @p wavelength (both in metres) with @p intensity in extended
+ * precision at every column: the definition of the chart's pixels. The
+ * centre column is always at row 20.
  */
-CurvePolyline computeCurve(IntensityFunction intensity, long double diameter, long double wavelength);
+CurvePolyline computeCurveExact(IntensityFunction intensity, long double diameter, long double wavelength);
 
 /**
  * Draw a computed curve over whatever @p surface shows, erasing nothing: a
@@ -43,10 +44,11 @@ CurvePolyline computeCurve(IntensityFunction intensity, long double diameter, lo
 void drawCurve(QImage &surface, const CurvePolyline &polyline, const QColor &color, TouchedColumns *touched = nullptr);
 
 /**
- * The vertices of one of the chart's two curves: the same as computeCurve()
- * with the curve's intensity operation, computed faster (see the source).
+ * The vertices of one of the chart's two curves: the same as
+ * computeCurveExact() with the curve's intensity operation, computed faster
+ * from the double-precision estimate (see the source).
  */
-CurvePolyline computeCurve(Curve curve, long double diameter, long double wavelength);
+CurvePolyline computeCurveFast(Curve curve, long double diameter, long double wavelength);
 
-/** computeCurve() and drawCurve() for one of the chart's two curves. */
+/** computeCurveFast() and drawCurve() for one of the chart's two curves. */
 void traceCurve(QImage &surface, Curve curve, long double diameter, long double wavelength);

@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "Units.h"
 
 #include "ChartBackground.h"
 
@@ -162,8 +163,8 @@ void WindowFixture::closeInfo()
             ticked << Curve::Slit;
         if (checkBox("CheckBox2")->isChecked())
             ticked << Curve::Circle;
-        const QImage fresh = expectedChart(
-            ticked, scrollBar("ScrollBar1")->value() * 1e-6L, scrollBar("ScrollBar2")->value() * 1e-9L);
+        const QImage fresh = expectedChart(ticked, Units::fromMicrometres(scrollBar("ScrollBar1")->value()),
+            Units::fromNanometres(scrollBar("ScrollBar2")->value()));
         return chart()->shownImage() == fresh && storeDifference(chart()).isEmpty();
     });
     QVERIFY(shown);

@@ -1,5 +1,6 @@
 // The window on a screen of device pixel ratio 2 (run with QT_SCALE_FACTOR=2).
 #include "ChartBackground.h"
+#include "Units.h"
 #include "WindowFixture.h"
 
 #include <QApplication>
@@ -92,7 +93,8 @@ void TestHiDpi::sharpChart()
     // and the curves keep their pure colours.
     const QList<Curve> curves = circle ? QList<Curve> { Curve::Slit, Curve::Circle } : QList<Curve> { Curve::Slit };
     for (Curve c : curves) {
-        const CurvePolyline p = computeCurve(c, diameter * 1e-6L, wavelength * 1e-9L);
+        const CurvePolyline p
+            = computeCurveFast(c, Units::fromMicrometres(diameter), Units::fromNanometres(wavelength));
         for (int x = 0; x < 640; ++x) {
             const QPoint v = p[static_cast<std::size_t>(x + 1)] * 2;
             const QRgb colour = device.pixel(v);
@@ -103,8 +105,8 @@ void TestHiDpi::sharpChart()
 
     // The clipboard still gets the 640 x 680 chart with the same traces.
     f->click("Button1");
-    const QString diff = firstDifference(
-        QGuiApplication::clipboard()->image(), expectedChart(curves, diameter * 1e-6L, wavelength * 1e-9L));
+    const QString diff = firstDifference(QGuiApplication::clipboard()->image(),
+        expectedChart(curves, Units::fromMicrometres(diameter), Units::fromNanometres(wavelength)));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 

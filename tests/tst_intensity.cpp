@@ -1,6 +1,7 @@
 #include "ChartMapping.h"
 #include "CurveTracer.h"
 #include "Intensity.h"
+#include "Units.h"
 
 #include <QtTest>
 
@@ -95,8 +96,8 @@ void TestIntensity::zerosAtStartUp_data()
     QTest::newRow("slit, left") << false << -0.01;
     QTest::newRow("slit, second") << false << 0.02;
     // First zero of J1: 3.8317059702075123156, v = 100 pi sin(theta).
-    QTest::newRow("circle, right") << true << 3.8317059702075123156 / (100 * M_PI);
-    QTest::newRow("circle, left") << true << -3.8317059702075123156 / (100 * M_PI);
+    QTest::newRow("circle, right") << true << 3.8317059702075123156 / (100 * static_cast<double>(Pi));
+    QTest::newRow("circle, left") << true << -3.8317059702075123156 / (100 * static_cast<double>(Pi));
 }
 
 void TestIntensity::zerosAtStartUp()
@@ -249,7 +250,7 @@ void TestIntensity::tracedRows()
     QFETCH(double, wavelength);
     QFETCH(QList<int>, columns);
     QFETCH(QList<int>, rows);
-    const CurvePolyline p = computeCurve(circle ? CircleIntensity : SlitIntensity, diameter, wavelength);
+    const CurvePolyline p = computeCurveExact(circle ? CircleIntensity : SlitIntensity, diameter, wavelength);
     for (int i = 0; i < columns.size(); ++i) {
         const QPoint vertex = p[static_cast<std::size_t>(columns[i] + 1)];
         QCOMPARE(vertex.x(), columns[i]);
@@ -259,7 +260,7 @@ void TestIntensity::tracedRows()
 
 void TestIntensity::tracedPolylineShape()
 {
-    const CurvePolyline p = computeCurve(SlitIntensity, 5e-5L, 5e-7L);
+    const CurvePolyline p = computeCurveExact(SlitIntensity, 5e-5L, 5e-7L);
     QCOMPARE(p.size(), std::size_t(642));
     QCOMPARE(p.front(), QPoint(-20, 600));
     QCOMPARE(p.back().x(), 640);
@@ -288,9 +289,9 @@ void TestIntensity::fastCurveMatchesExact()
     QFETCH(int, curve);
     const Curve c = Curve(curve);
     auto check = [c](int micrometres, int nanometres) {
-        const long double d = micrometres * 1e-6L;
-        const long double l = nanometres * 1e-9L;
-        return computeCurve(c, d, l) == computeCurve(curveIntensity(c), d, l);
+        const long double d = Units::fromMicrometres(micrometres);
+        const long double l = Units::fromNanometres(nanometres);
+        return computeCurveFast(c, d, l) == computeCurveExact(curveIntensity(c), d, l);
     };
     for (int um = 20; um <= 300; ++um)
         for (int nm : { 400, 537, 650 })

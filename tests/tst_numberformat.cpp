@@ -1,5 +1,6 @@
 #include "ChartMapping.h"
 #include "NumberFormat.h"
+#include "Units.h"
 
 #include <QtTest>
 
@@ -71,8 +72,8 @@ void TestNumberFormat::general()
     QFETCH(QLocale, locale);
     QFETCH(int, position);
     QFETCH(QString, text);
-    const long double diameter = position * 1e-6L;
-    QCOMPARE(NumberFormat::general(diameter * 1000, locale), text);
+    const long double diameter = Units::fromMicrometres(position);
+    QCOMPARE(NumberFormat::general(Units::toMillimetres(diameter), locale), text);
 }
 
 void TestNumberFormat::integer()

@@ -1,3 +1,4 @@
+#include "Units.h"
 #include "WindowFixture.h"
 
 #include <QApplication>
@@ -215,7 +216,7 @@ void TestReadout::clipboard()
     QVERIFY(!data->hasText());
     const QImage copied = qvariant_cast<QImage>(data->imageData());
     QCOMPARE(copied.size(), QSize(640, 680));
-    const QImage expected = expectedChart(traces, diameter * 1e-6L, wavelength * 1e-9L);
+    const QImage expected = expectedChart(traces, Units::fromMicrometres(diameter), Units::fromNanometres(wavelength));
     QString diff = firstDifference(copied, expected);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     // The same pixels as the screen.

@@ -98,8 +98,7 @@ void TestRepaint::samePixelsAsTheStyle()
     for (const char *pass : { "first", "cached" })
         for (int value = 1; value <= 300; ++value) {
             const QStyleOptionSlider option = barOption(value, QStyle::State(state), QStyle::SubControl(active));
-            const QString diff
-                = firstDifference(drawn(cached, option, ratio), drawn(*plain, option, ratio, true));
+            const QString diff = firstDifference(drawn(cached, option, ratio), drawn(*plain, option, ratio, true));
             QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1 at %2: %3").arg(pass).arg(value).arg(diff)));
         }
 }

@@ -4,6 +4,7 @@
 // ONDULIX_SOAK_EVENTS sets how many actions (20000 by default).
 #include "ChartMapping.h"
 #include "NumberFormat.h"
+#include "Units.h"
 #include "WindowFixture.h"
 
 #include <QAbstractScrollArea>
@@ -95,7 +96,7 @@ QImage TestSoak::expectedImage()
     if (it == imageCache.end()) {
         if (imageCache.size() > 32)
             imageCache.clear();
-        it = imageCache.insert(key, expectedChart(e.traces, d * 1e-6L, l * 1e-9L));
+        it = imageCache.insert(key, expectedChart(e.traces, Units::fromMicrometres(d), Units::fromNanometres(l)));
     }
     return *it;
 }
@@ -154,10 +155,12 @@ void TestSoak::checkInvariants(int event)
     const int d = f->scrollBar("ScrollBar1")->value();
     const int l = f->scrollBar("ScrollBar2")->value();
     if (!e.diameterTyped)
-        QVERIFY2(f->edit("Durchmesser")->text() == NumberFormat::general(d * 1e-6L * 1000), qPrintable(context()));
+        QVERIFY2(
+            f->edit("Durchmesser")->text() == NumberFormat::general(Units::toMillimetres(Units::fromMicrometres(d))),
+            qPrintable(context()));
     if (!e.wavelengthTyped)
         QVERIFY2(f->edit("Edit1")->text() == QString::number(l), qPrintable(context()));
-    QVERIFY2(f->form()->diameter() == d * 1e-6L, qPrintable(context()));
+    QVERIFY2(f->form()->diameter() == Units::fromMicrometres(d), qPrintable(context()));
     QVERIFY2(f->edit("Winkel")->text() == e.angle,
         qPrintable(context() + "\nWinkel: " + f->edit("Winkel")->text() + " expected " + e.angle));
     QVERIFY2(f->edit("Intensitaet")->text() == e.percent, qPrintable(context()));

@@ -1,17 +1,18 @@
 #include "NumberFormat.h"
 #include "QtTranslation.h"
+#include "Units.h"
 #include "WindowFixture.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QMenu>
-#include <QTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -84,8 +85,8 @@ void TestWindow::startState()
     QCOMPARE(f->edit("Intensitaet")->text(), QString());
     QVERIFY(f->checkBox("CheckBox1")->isChecked());
     QVERIFY(!f->checkBox("CheckBox2")->isChecked());
-    QCOMPARE(f->form()->diameter(), 50 * 1e-6L);
-    QCOMPARE(f->form()->wavelength(), 500 * 1e-9L);
+    QCOMPARE(f->form()->diameter(), Units::fromMicrometres(50));
+    QCOMPARE(f->form()->wavelength(), Units::fromNanometres(500));
 
     QScrollBar *s1 = f->scrollBar("ScrollBar1");
     QScrollBar *s2 = f->scrollBar("ScrollBar2");
@@ -321,7 +322,7 @@ void TestWindow::chartAfterHandlers()
         else
             f->click(action.toLatin1().constData());
     }
-    const QImage expected = expectedChart(traces, diameter * 1e-6L, wavelength * 1e-9L);
+    const QImage expected = expectedChart(traces, Units::fromMicrometres(diameter), Units::fromNanometres(wavelength));
     QString diff = firstDifference(f->chart()->shownImage(), expected);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     // The handler has put the picture on the screen before returning.
@@ -397,8 +398,9 @@ void TestWindow::keysAndTroughClicks()
         QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, scrollBarPart(s, parts.at(input)));
     }
     QCOMPARE(s->value(), result);
-    const QString field
-        = bar == QLatin1String("ScrollBar1") ? NumberFormat::general(result * 1e-6L * 1000) : QString::number(result);
+    const QString field = bar == QLatin1String("ScrollBar1")
+        ? NumberFormat::general(Units::toMillimetres(Units::fromMicrometres(result)))
+        : QString::number(result);
     QCOMPARE(f->edit(bar == QLatin1String("ScrollBar1") ? "Durchmesser" : "Edit1")->text(), field);
 }
 
@@ -415,7 +417,8 @@ void TestWindow::dragUpdatesEveryPosition()
         positions << value;
         texts << f->edit("Edit1")->text();
         chartFollowed = chartFollowed
-            && f->chart()->shownImage() == expectedChart({ Curve::Slit, Curve::Circle }, 5e-5L, value * 1e-9L);
+            && f->chart()->shownImage()
+                == expectedChart({ Curve::Slit, Curve::Circle }, 5e-5L, Units::fromNanometres(value));
     });
     const QPoint grip = scrollBarPart(s, QStyle::SC_ScrollBarSlider);
     QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, grip);
@@ -433,8 +436,8 @@ void TestWindow::dragUpdatesEveryPosition()
         QCOMPARE(texts[i], QString::number(positions[i]));
     }
     QVERIFY(chartFollowed);
-    const QString diff = firstDifference(
-        screenPixels(f->chart()), expectedChart({ Curve::Slit, Curve::Circle }, 5e-5L, s->value() * 1e-9L));
+    const QString diff = firstDifference(screenPixels(f->chart()),
+        expectedChart({ Curve::Slit, Curve::Circle }, 5e-5L, Units::fromNanometres(s->value())));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 

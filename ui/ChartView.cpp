@@ -87,7 +87,7 @@ void ChartView::restoreBackground()
 
 void ChartView::trace(Curve curve, long double diameter, long double wavelength)
 {
-    const CurvePolyline polyline = computeCurve(curve, diameter, wavelength);
+    const CurvePolyline polyline = computeCurveFast(curve, diameter, wavelength);
     const QColor color = curveColor(curve);
     const std::size_t index = curveIndex(curve);
     drawCurve(m_logical.canvas, polyline, color, &m_logical.touched[index]);
@@ -95,10 +95,10 @@ void ChartView::trace(Curve curve, long double diameter, long double wavelength)
         drawCurve(m_hiRes.canvas, polyline, color, &m_hiRes.touched[index]);
 }
 
-void ChartView::repaintNow()
+void ChartView::drawAfresh()
 {
     restoreBackground();
-    emit paint();
+    emit curvesWanted();
 }
 
 void ChartView::redrawExposed(const QRegion &exposed)
@@ -118,7 +118,7 @@ void ChartView::redrawExposed(const QRegion &exposed)
             if (layers[i])
                 saved[i] = { layers[i]->canvas.copy(), layers[i]->touched };
     restoreBackground();
-    emit paint();
+    emit curvesWanted();
     for (TouchedColumns &pixels : m_unflushed)
         pixels.clear();
     if (kept.isEmpty())
@@ -152,12 +152,12 @@ QRegion ChartView::unflushedRegion() const
     // chart's logical pixels and covers them whole.
     const qreal ratio = deviceImage().devicePixelRatio();
     const int width = static_cast<int>(m_unflushed[0].top.size());
-    const int bandWidth = qCeil(32 * ratio);
+    const int bandWidth = qCeil(BandWidth * ratio);
     const auto logical = [ratio](int left, int top, int right, int bottom) {
         return QRect(QPoint(qFloor(left / ratio), qFloor(top / ratio)),
             QPoint(qCeil((right + 1) / ratio) - 1, qCeil((bottom + 1) / ratio) - 1));
     };
-    QVarLengthArray<QRegion, 2 * ChartMapping::Width / 32> parts;
+    QVarLengthArray<QRegion, 2 * ChartMapping::Width / BandWidth> parts;
     for (int left = 0; left < width; left += bandWidth) {
         const int right = std::min(left + bandWidth, width) - 1;
         QRect band[CurveCount];
@@ -258,7 +258,7 @@ void ChartView::paintEvent(QPaintEvent *event)
     if (resolutionChanged) {
         // A new picture at the screen's resolution: draw the chart afresh.
         restoreBackground();
-        emit paint();
+        emit curvesWanted();
         for (TouchedColumns &pixels : m_unflushed)
             pixels.clear();
     } else if (!m_flushing) {

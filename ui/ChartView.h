@@ -17,7 +17,7 @@
  *
  * When the toolkit asks for a paint of its own (the chart is uncovered or
  * shown for the first time) the chart is drawn afresh where it is exposed:
- * background first, then whatever the paint() signal's receiver traces.
+ * background first, then whatever the curvesWanted() signal's receiver traces.
  * Outside the exposed part picture and screen keep what they show.
  */
 class ChartView : public QWidget
@@ -27,20 +27,36 @@ class ChartView : public QWidget
 public:
     explicit ChartView(QWidget *parent = nullptr);
 
+    /**
+     * A change of the chart, put on the screen when it ends: every handler
+     * that changes the picture holds one while it does.
+     *
+     *     const ChartView::Change change(chart);
+     *     chart->drawAfresh();
+     *     chart->trace(...);
+     */
+    class Change
+    {
+    public:
+        explicit Change(ChartView *chart)
+            : m_chart(chart)
+        { }
+        ~Change() { m_chart->flush(); }
+        Change(const Change &) = delete;
+        Change &operator=(const Change &) = delete;
+
+    private:
+        ChartView *m_chart;
+    };
+
     /** Cover everything traced so far with the background picture. */
     void restoreBackground();
 
-    /** Trace @p curve over the picture as it stands (not yet on screen: see flush()). */
+    /** Trace @p curve over the picture as it stands. */
     void trace(Curve curve, long double diameter, long double wavelength);
 
-    /**
-     * Draw the chart afresh now: background, then paint(). Like every
-     * change of the picture it reaches the screen with the next flush().
-     */
-    void repaintNow();
-
-    /** Put what has changed in the picture on the screen before returning. */
-    void flush();
+    /** Draw the chart afresh: the background, then curvesWanted(). */
+    void drawAfresh();
 
     /** What the chart shows, at 640 x 680 pixels. */
     const QImage &shownImage() const { return m_logical.canvas; }
@@ -55,7 +71,7 @@ public:
 
 signals:
     /** The chart has been reset to its background: trace the curves that belong on it. */
-    void paint();
+    void curvesWanted();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -64,6 +80,9 @@ private:
     // Each curve's pixels are kept apart: where the two run far apart, the
     // rows between them need neither restoring nor flushing.
     static constexpr std::size_t CurveCount = 2;
+    // The columns of the chart are put on the screen in bands this wide: one
+    // rectangle per curve and band, a few dozen for a whole curve.
+    static constexpr int BandWidth = 32;
     using CurvePixels = std::array<TouchedColumns, CurveCount>;
 
     // The picture at one resolution: what is shown, its background, and the
@@ -76,6 +95,8 @@ private:
         void restore();
     };
 
+    // Put what has changed in the picture on the screen before returning.
+    void flush();
     void matchScreenResolution(qreal devicePixelRatio);
     void redrawExposed(const QRegion &exposed);
     QRegion unflushedRegion() const;

@@ -27,8 +27,8 @@ xcb_connection_t *x11Connection()
 xcb_atom_t extentsAtom(xcb_connection_t *connection)
 {
     static constexpr char Name[] = "_NET_FRAME_EXTENTS";
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, false, sizeof Name - 1, Name), nullptr);
+    xcb_intern_atom_reply_t *reply
+        = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, sizeof Name - 1, Name), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
@@ -73,8 +73,7 @@ QMargins frameExtents(const QWidget *window)
     if (atom == XCB_ATOM_NONE)
         return toolkitEstimate(window);
     xcb_get_property_reply_t *reply = xcb_get_property_reply(connection,
-        xcb_get_property(connection, false, static_cast<xcb_window_t>(window->winId()), atom,
-            XCB_ATOM_CARDINAL, 0, 4),
+        xcb_get_property(connection, false, static_cast<xcb_window_t>(window->winId()), atom, XCB_ATOM_CARDINAL, 0, 4),
         nullptr);
     QMargins extents = toolkitEstimate(window);
     // Four cardinals: left, right, top, bottom.

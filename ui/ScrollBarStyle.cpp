@@ -106,8 +106,8 @@ void ScrollBarStyle::drawFocusFrame(const QStyleOption &option, QPainter *painte
     // frame, so that it shows on a projector too.
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setPen(QPen(option.palette.color(QPalette::Active, QPalette::Highlight), 2, Qt::SolidLine, Qt::SquareCap,
-        Qt::MiterJoin));
+    painter->setPen(QPen(
+        option.palette.color(QPalette::Active, QPalette::Highlight), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
     painter->restore();

@@ -1,9 +1,13 @@
 #include "Unit1.h"
 
 #include "Accessibility.h"
+#include "ChartMapping.h"
+#include "ChartView.h"
+#include "CurveTracer.h"
 #include "FrameExtents.h"
 #include "NumberFormat.h"
 #include "ScrollBarStyle.h"
+#include "Units.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>
@@ -40,17 +44,7 @@ TForm1::TForm1(QWidget *parent)
 
     ui->Image1->setPixmap(QPixmap::fromImage(ui->PaintBox1->background()));
 
-    // The scroll bars repaint at every step of a drag: they keep the
-    // application's look, composed from layers the style draws only once.
-    auto *scrollBarStyle = new ScrollBarStyle(QApplication::style()->name());
-    scrollBarStyle->setParent(this);
-    for (QScrollBar *bar : { ui->ScrollBar1, ui->ScrollBar2 })
-        bar->setStyle(scrollBarStyle);
-    // These controls change at every step of a drag or cursor move, and each
-    // paints every pixel of its own: the panels beneath need no repaint.
-    for (QWidget *control : std::initializer_list<QWidget *> {
-             ui->ScrollBar1, ui->ScrollBar2, ui->Durchmesser, ui->Edit1, ui->Winkel, ui->Intensitaet })
-        control->setAttribute(Qt::WA_OpaquePaintEvent);
+    setUpFastControls();
 
     connect(new FrameExtentsWatcher(this), &FrameExtentsWatcher::changed, this, &TForm1::fitRestoredFrame);
 
@@ -64,7 +58,7 @@ TForm1::TForm1(QWidget *parent)
     connect(ui->ScrollBar2, &QScrollBar::valueChanged, this, &TForm1::ScrollBar2Change);
     connect(ui->CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
     connect(ui->CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
-    connect(ui->PaintBox1, &ChartView::paint, this, &TForm1::PaintBox1Paint);
+    connect(ui->PaintBox1, &ChartView::curvesWanted, this, &TForm1::PaintBox1Paint);
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Ende, &QPushButton::clicked, this, &TForm1::EndeClick);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -78,56 +72,77 @@ TForm1::TForm1(QWidget *parent)
 
 TForm1::~TForm1() = default;
 
+void TForm1::setUpFastControls()
+{
+    // The scroll bars repaint at every step of a drag: they keep the
+    // application's look, composed from layers the style draws only once.
+    auto *scrollBarStyle = new ScrollBarStyle(QApplication::style()->name());
+    scrollBarStyle->setParent(this);
+    for (QScrollBar *bar : { ui->ScrollBar1, ui->ScrollBar2 })
+        bar->setStyle(scrollBarStyle);
+    // These controls change at every step of a drag or cursor move, and each
+    // paints every pixel of its own: the panels beneath need no repaint.
+    for (QWidget *control : std::initializer_list<QWidget *> {
+             ui->ScrollBar1, ui->ScrollBar2, ui->Durchmesser, ui->Edit1, ui->Winkel, ui->Intensitaet })
+        control->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
 void TForm1::FormCreate()
 {
     // Qt paints every window through an off-screen backing store, so the
     // window is double-buffered from the start.
     SnapshotBitmap = QImage(ui->Image1->size(), QImage::Format_RGB32);
 
-    Diameter = ui->ScrollBar1->value() * 1e-6L;
-    ui->Durchmesser->setText(NumberFormat::general(Diameter * 1000));
-    Wavelength = ui->ScrollBar2->value() * 1e-9L;
+    Diameter = Units::fromMicrometres(ui->ScrollBar1->value());
+    ui->Durchmesser->setText(NumberFormat::general(Units::toMillimetres(Diameter)));
+    Wavelength = Units::fromNanometres(ui->ScrollBar2->value());
     ui->Edit1->setText(NumberFormat::integer(ui->ScrollBar2->value()));
 }
 
+// A scroll step draws the chart afresh, and drawing afresh traces the ticked
+// curves (PaintBox1Paint); then the handler traces them once more. The second
+// trace lies exactly over the first and changes no pixel, but it is how the
+// program has always drawn a step, and the benchmarks count both.
 void TForm1::ScrollBar1Change()
 {
-    Diameter = ui->ScrollBar1->value() * 1e-6L;
-    ui->Durchmesser->setText(NumberFormat::general(Diameter * 1000));
-    ui->PaintBox1->repaintNow();
+    Diameter = Units::fromMicrometres(ui->ScrollBar1->value());
+    ui->Durchmesser->setText(NumberFormat::general(Units::toMillimetres(Diameter)));
+    const ChartView::Change change(ui->PaintBox1);
+    ui->PaintBox1->drawAfresh();
     traceTickedCurves();
-    ui->PaintBox1->flush();
 }
 
 void TForm1::ScrollBar2Change()
 {
-    Wavelength = ui->ScrollBar2->value() * 1e-9L;
+    Wavelength = Units::fromNanometres(ui->ScrollBar2->value());
     ui->Edit1->setText(NumberFormat::integer(ui->ScrollBar2->value()));
-    ui->PaintBox1->repaintNow();
+    const ChartView::Change change(ui->PaintBox1);
+    ui->PaintBox1->drawAfresh();
     traceTickedCurves();
-    ui->PaintBox1->flush();
 }
 
+// Ticking a curve traces it over the chart as it stands, then the other
+// ticked curve on top; unticking draws the chart afresh without it.
 void TForm1::CheckBox1Click()
 {
+    const ChartView::Change change(ui->PaintBox1);
     if (ui->CheckBox1->isChecked())
         DrawSlitCurve();
     else
-        ui->PaintBox1->repaintNow();
+        ui->PaintBox1->drawAfresh();
     if (ui->CheckBox2->isChecked())
         DrawCircleCurve();
-    ui->PaintBox1->flush();
 }
 
 void TForm1::CheckBox2Click()
 {
+    const ChartView::Change change(ui->PaintBox1);
     if (ui->CheckBox2->isChecked())
         DrawCircleCurve();
     else
-        ui->PaintBox1->repaintNow();
+        ui->PaintBox1->drawAfresh();
     if (ui->CheckBox1->isChecked())
         DrawSlitCurve();
-    ui->PaintBox1->flush();
 }
 
 void TForm1::PaintBox1Paint()
@@ -146,13 +161,13 @@ void TForm1::traceTickedCurves()
 
 void TForm1::DrawSlitCurve()
 {
-    Wavelength = ui->ScrollBar2->value() * 1e-9L;
+    Wavelength = Units::fromNanometres(ui->ScrollBar2->value());
     ui->PaintBox1->trace(Curve::Slit, Diameter, Wavelength);
 }
 
 void TForm1::DrawCircleCurve()
 {
-    Wavelength = ui->ScrollBar2->value() * 1e-9L;
+    Wavelength = Units::fromNanometres(ui->ScrollBar2->value());
     ui->PaintBox1->trace(Curve::Circle, Diameter, Wavelength);
 }
 

@@ -60,6 +60,9 @@ private:
     void traceTickedCurves();
     void blankReadout();
     void coverControls(bool covered);
+    // The controls that change at every step of a drag or a cursor move:
+    // scroll bars drawn from cached layers, and opaque surfaces.
+    void setUpFastControls();
     void fitRestoredFrame();
 
     std::unique_ptr<Ui::TForm1> ui;

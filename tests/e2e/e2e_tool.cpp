@@ -10,6 +10,7 @@
 //       equal to the last pixel): prints its origin "X Y", exit 1 if nowhere
 #include "ChartBackground.h"
 #include "CurveTracer.h"
+#include "Units.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -39,8 +40,8 @@ int main(int argc, char *argv[])
 
     if (command == QLatin1String("expected") && args.size() >= 5) {
         QImage image = renderChartBackground();
-        const long double diameter = args[3].toInt() * 1e-6L;
-        const long double wavelength = args[4].toInt() * 1e-9L;
+        const long double diameter = Units::fromMicrometres(args[3].toInt());
+        const long double wavelength = Units::fromNanometres(args[4].toInt());
         for (const QString &curve : args.mid(5))
             traceCurve(image, curve == QLatin1String("slit") ? Curve::Slit : Curve::Circle, diameter, wavelength);
         return image.save(args[2]) ? 0 : 1;
