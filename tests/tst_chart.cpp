@@ -2,6 +2,7 @@
 #include "ChartMapping.h"
 #include "CurveTracer.h"
 #include "Intensity.h"
+#include "TestPictures.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -11,12 +12,6 @@ using namespace ChartMapping;
 namespace {
 
 constexpr QRgb White = 0xffffffff;
-
-bool isAxisGrey(QRgb c)
-{
-    auto in = [](int v) { return v >= 135 && v <= 137; };
-    return in(qRed(c)) && in(qGreen(c)) && in(qBlue(c));
-}
 
 // The box that holds the non-white pixels of @p image inside @p area.
 QRect inkBox(const QImage &image, const QRect &area)

@@ -1,5 +1,6 @@
 // The window on a screen of device pixel ratio 2 (run with QT_SCALE_FACTOR=2).
 #include "ChartBackground.h"
+#include "TestPictures.h"
 #include "Units.h"
 #include "WindowFixture.h"
 
@@ -10,15 +11,7 @@
 
 #include <memory>
 
-namespace {
-
-bool isAxisGrey(QRgb c)
-{
-    return qRed(c) >= 135 && qRed(c) <= 137 && qGreen(c) >= 135 && qGreen(c) <= 137 && qBlue(c) >= 135
-        && qBlue(c) <= 137;
-}
-
-} // namespace
+namespace { } // namespace
 
 class TestHiDpi : public QObject
 {
