@@ -20,7 +20,9 @@ done
 
 # Before anything else comes in: every library the program and the X11
 # platform plugin load is there.
-plugin=$(dpkg -L qt6-qpa-plugins | grep '/platforms/libqxcb\.so$') || { echo "FAIL: no xcb platform plugin" >&2; exit 1; }
+# (Debian ships the X11 platform plugin with the Qt GUI library.)
+plugin=$(find /usr/lib -path '*/qt6/plugins/platforms/libqxcb.so' -print -quit)
+[[ -n $plugin ]] || { echo "FAIL: no xcb platform plugin" >&2; exit 1; }
 for binary in /usr/bin/ondulix "$plugin"; do
     if ldd "$binary" | grep 'not found'; then
         echo "FAIL: $binary lacks libraries" >&2
