@@ -19,17 +19,24 @@ readable() {
     grep -vE '^(Selecting previously|Preparing to unpack|Unpacking |Setting up |Processing triggers|\(Reading database|\[ *[0-9]+%\] |debconf: |Created symlink|update-alternatives: |Scanning |Building dependency|Reading )' || true
 }
 
-# fresh-debian.sh ARGS..., its output shown (readable) and kept in LOG ($1).
-# In the background, so that an interruption reaches the trap below at once.
+# fresh-debian.sh ARGS..., its output kept in LOG ($1) and shown as it comes
+# (readable). In the background, so that an interruption reaches the trap
+# below at once, and the trap can stop it by its process id.
 in_fresh_root() {
-    local log=$1
+    local log=$1 status
     shift
-    { "$project/scripts/fresh-debian.sh" "$@" 2>&1 | tee "$log" | readable; } &
+    : > "$log"
+    "$project/scripts/fresh-debian.sh" "$@" > "$log" 2>&1 &
     running=$!
+    tail -n +1 -f --pid="$running" "$log" | readable &
     wait "$running"
+    status=$?
+    running=
+    wait # the display, until it has shown the end
+    return $status
 }
 running=
-trap '[[ -z $running ]] || pkill -TERM -P "$running" 2> /dev/null; pkill -TERM -f "$project/scripts/fresh-debian.sh" 2> /dev/null; wait; exit 130' INT TERM
+trap '[[ -z $running ]] || kill -TERM "$running" 2> /dev/null; wait; exit 130' INT TERM
 
 failed=()
 for release in "${releases[@]}"; do
