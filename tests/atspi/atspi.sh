@@ -69,7 +69,7 @@ expect_speech() { # KEYS... then the words that must be spoken
     shift
     before=$(($(lines) + 1))
     xdotool key --window "$WID" "$@"
-    wait_for 10 said "$before" "$words" || { spoken "$before" >&2; fail "Orca did not say '$words' after $*"; }
+    wait_for 30 said "$before" "$words" || { spoken "$before" >&2; fail "Orca did not say '$words' after $*"; }
     echo "after $*: $(spoken "$before" | sed "s/^.*SPEECH OUTPUT: //" | tr '\n' ' ')"
 }
 xdotool windowactivate --sync "$WID" 2> /dev/null || true

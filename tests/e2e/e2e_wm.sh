@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end test under a real window manager (openbox) on a small screen,
 # as on a classroom projector: the window opens maximised, restores to its
-# specified frame, and in a window smaller than its layout the contents
+# frame of 1010 x 1000, and in a window smaller than its layout the contents
 # scroll, while the clipboard keeps getting exactly what the chart shows.
 # usage: e2e_wm.sh PROGRAM E2E_TOOL
 set -euo pipefail
