@@ -147,6 +147,16 @@ void WindowFixture::click(const char *name)
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
 }
 
+QList<Curve> WindowFixture::tickedCurves() const
+{
+    QList<Curve> ticked;
+    if (checkBox("CheckBox1")->isChecked())
+        ticked << Curve::Slit;
+    if (checkBox("CheckBox2")->isChecked())
+        ticked << Curve::Circle;
+    return ticked;
+}
+
 void WindowFixture::closeInfo()
 {
     click("Button3");
@@ -157,13 +167,8 @@ void WindowFixture::closeInfo()
         // the chart has been painted once it holds a picture at the screen's ratio.
         if (chart()->devicePixelRatio() != 1.0)
             return chart()->deviceImage().devicePixelRatio() == chart()->devicePixelRatio();
-        // Drawn afresh (the ticked curves, slit first) and on the screen.
-        QList<Curve> ticked;
-        if (checkBox("CheckBox1")->isChecked())
-            ticked << Curve::Slit;
-        if (checkBox("CheckBox2")->isChecked())
-            ticked << Curve::Circle;
-        const QImage fresh = expectedChart(ticked, Units::fromMicrometres(scrollBar("ScrollBar1")->value()),
+        // Drawn afresh and on the screen.
+        const QImage fresh = expectedChart(tickedCurves(), Units::fromMicrometres(scrollBar("ScrollBar1")->value()),
             Units::fromNanometres(scrollBar("ScrollBar2")->value()));
         return chart()->shownImage() == fresh && storeDifference(chart()).isEmpty();
     });

@@ -50,6 +50,9 @@ public:
     QPushButton *button(const char *name) const { return child<QPushButton>(name); }
     ChartView *chart() const { return child<ChartView>("PaintBox1"); }
 
+    /** The ticked curves in the order the chart draws them afresh: slit first. */
+    QList<Curve> tickedCurves() const;
+
     /** Click "Infobox schließen" as a user would. */
     void closeInfo();
     /** Click @p name's centre. */

@@ -45,7 +45,6 @@ private slots:
     void randomActions();
 
 private:
-    QList<Curve> canonical() const;
     void scrollBarMoved(QScrollBar *bar, int before);
     void checkInvariants(int event);
     QImage expectedImage();
@@ -65,16 +64,6 @@ void TestSoak::initTestCase()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 
-QList<Curve> TestSoak::canonical() const
-{
-    QList<Curve> traces;
-    if (f->checkBox("CheckBox1")->isChecked())
-        traces << Curve::Slit;
-    if (f->checkBox("CheckBox2")->isChecked())
-        traces << Curve::Circle;
-    return traces;
-}
-
 void TestSoak::scrollBarMoved(QScrollBar *bar, int before)
 {
     if (bar->value() == before)
@@ -82,7 +71,7 @@ void TestSoak::scrollBarMoved(QScrollBar *bar, int before)
     // The field is written anew; the chart is repainted (background, slit,
     // circle) and the ticked curves traced again: the same picture.
     (bar == f->scrollBar("ScrollBar1") ? e.diameterTyped : e.wavelengthTyped) = false;
-    e.traces = canonical();
+    e.traces = f->tickedCurves();
 }
 
 QImage TestSoak::expectedImage()
@@ -255,14 +244,14 @@ void TestSoak::randomActions()
             if (box->isChecked())
                 e.traces << own;
             else
-                e.traces = canonical();
+                e.traces = f->tickedCurves();
             if (otherTicked)
                 e.traces << other;
         } else if (kind < 82) {
             if (info) {
                 action = QStringLiteral("click Infobox schließen");
                 f->closeInfo();
-                e.traces = canonical(); // the uncovered chart is drawn afresh
+                e.traces = f->tickedCurves(); // the uncovered chart is drawn afresh
                 lastCursor = f->widget("Button3")->mapTo(f->form(), f->widget("Button3")->rect().center());
             } else {
                 action = QStringLiteral("click Info");
