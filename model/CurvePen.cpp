@@ -1,6 +1,9 @@
 #include "CurvePen.h"
 
+#include "ChartCanvas.h"
+
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 CurvePen::CurvePen(QImage &target, const QColor &color, int width, TouchedColumns *touched)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChartMapping.h"
+#include "Intensity.h"
 
 #include <QColor>
 #include <QImage>
@@ -9,9 +10,6 @@
 #include <array>
 
 struct TouchedColumns;
-
-/** An intensity operation: (angle in rad, aperture size in m, wavelength in m) -> 0..1. */
-using IntensityFunction = long double (*)(long double, long double, long double);
 
 /**
  * The vertices of one traced curve: the pen's start at (-20, 600), then one

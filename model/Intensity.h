@@ -34,6 +34,9 @@ constexpr long double SlitGuard = 1e-12L;
 /** The guard added to v in the circle's denominator. */
 constexpr long double CircleGuard = 1e-11L;
 
+/** An intensity: (angle in rad, aperture size in m, wavelength in m) -> 0..1. */
+using IntensityFunction = long double (*)(long double theta, long double diameter, long double wavelength);
+
 /** The slit's intensity at @p theta for width @p diameter and @p wavelength, in extended precision. */
 long double SlitIntensity(long double theta, long double diameter, long double wavelength);
 

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "CurvePen.h"
+#include "ChartCanvas.h"
 #include "CurveTracer.h"
 
 #include <QImage>
 #include <QWidget>
-
-#include <array>
 
 /**
  * The chart's drawing surface. It keeps what the chart shows in a canvas, so
@@ -59,13 +57,13 @@ public:
     void drawAfresh();
 
     /** What the chart shows, at 640 x 680 pixels. */
-    const QImage &shownImage() const { return m_logical.canvas; }
+    const QImage &shownImage() const { return m_logical.image(); }
 
     /** What the chart shows at the screen's resolution. */
-    const QImage &deviceImage() const { return m_hiRes.canvas.isNull() ? m_logical.canvas : m_hiRes.canvas; }
+    const QImage &deviceImage() const { return shownCanvas().image(); }
 
     /** The background picture at 640 x 680 pixels. */
-    const QImage &background() const { return m_logical.background; }
+    const QImage &background() const { return m_logical.background(); }
 
     QSize sizeHint() const override;
 
@@ -77,33 +75,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Each curve's pixels are kept apart: where the two run far apart, the
-    // rows between them need neither restoring nor flushing.
-    static constexpr std::size_t CurveCount = 2;
-    // The columns of the chart are put on the screen in bands this wide: one
-    // rectangle per curve and band, a few dozen for a whole curve.
-    static constexpr int BandWidth = 32;
-    using CurvePixels = std::array<TouchedColumns, CurveCount>;
-
-    // The picture at one resolution: what is shown, its background, and the
-    // pixels that traces have covered since the background was last restored.
-    struct Layer {
-        QImage background;
-        QImage canvas;
-        CurvePixels touched;
-        void reset(const QImage &picture);
-        void restore();
-    };
-
+    // The canvas at the screen's resolution, the one the screen gets.
+    const ChartCanvas &shownCanvas() const { return m_hiRes.isNull() ? m_logical : m_hiRes; }
     // Put what has changed in the picture on the screen before returning.
     void flush();
     void matchScreenResolution(qreal devicePixelRatio);
     void redrawExposed(const QRegion &exposed);
-    QRegion unflushedRegion() const;
     bool copyToDevice(QPainter &painter) const;
 
-    Layer m_logical;
-    Layer m_hiRes; // null at a device pixel ratio of 1
-    CurvePixels m_unflushed; // restored or traced since the last flush, in the shown picture's pixels
+    ChartCanvas m_logical;
+    ChartCanvas m_hiRes; // null at a device pixel ratio of 1
+    DirtyBands m_unflushed; // restored or traced since the last flush, in the shown canvas's pixels
     bool m_flushing = false;
 };

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "CurveTracer.h"
+
+#include <QImage>
+#include <QRegion>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <vector>
+
+/**
+ * For each pixel column of a picture, the rows a pen has touched: the
+ * smallest and the largest (top > bottom where nothing was touched).
+ * Lets the chart restore and put on screen just what its curves covered.
+ */
+struct TouchedColumns {
+    explicit TouchedColumns(int width = 0)
+        : top(static_cast<std::size_t>(width), INT_MAX)
+        , bottom(static_cast<std::size_t>(width), INT_MIN)
+    { }
+    /** Add what @p other has touched (of the same width). */
+    void include(const TouchedColumns &other)
+    {
+        for (std::size_t x = 0; x < top.size(); ++x) {
+            top[x] = std::min(top[x], other.top[x]);
+            bottom[x] = std::max(bottom[x], other.bottom[x]);
+        }
+    }
+    void clear()
+    {
+        std::fill(top.begin(), top.end(), INT_MAX);
+        std::fill(bottom.begin(), bottom.end(), INT_MIN);
+    }
+    std::vector<int> top;
+    std::vector<int> bottom;
+};
+
+/**
+ * The chart's picture at one resolution, in two layers: the background,
+ * and the canvas the curves are traced over, a later trace on top of an
+ * earlier one. For each curve it records the pixels its traces have covered
+ * since the background was last restored. Only those pixels differ from the
+ * background, so that a restore copies just them.
+ */
+class ChartCanvas
+{
+public:
+    /** The pixels each of the two curves has touched. Kept apart: where the
+        curves run far apart, the rows between them need neither restoring
+        nor putting on screen. */
+    using CurvePixels = std::array<TouchedColumns, 2>;
+
+    /** A null canvas, which has no pixels. */
+    ChartCanvas() = default;
+
+    /** A canvas that shows @p background (32 bits per pixel). */
+    explicit ChartCanvas(const QImage &background);
+
+    bool isNull() const { return m_canvas.isNull(); }
+
+    /** What the canvas shows. */
+    const QImage &image() const { return m_canvas; }
+
+    const QImage &background() const { return m_background; }
+
+    /** The pixels each curve's traces have covered since the last restore(). */
+    const CurvePixels &touched() const { return m_touched; }
+
+    /** Trace @p polyline of @p curve in the curve's colour over what the canvas shows. */
+    void trace(Curve curve, const CurvePolyline &polyline);
+
+    /** Cover everything traced so far with the background. */
+    void restore();
+
+    /**
+     * Put back the pixels @p earlier shows inside @p area (in logical
+     * pixels), and take on its traces, so that a later restore() covers both
+     * the earlier and the present ones. @p earlier has this canvas's size.
+     */
+    void keep(const ChartCanvas &earlier, const QRegion &area);
+
+    /** The index of @p curve in CurvePixels. */
+    static std::size_t indexOf(Curve curve) { return curve == Curve::Slit ? 0 : 1; }
+
+private:
+    QImage m_background;
+    QImage m_canvas;
+    CurvePixels m_touched;
+};
+
+/**
+ * The pixels of a canvas changed since it was last put on screen, and the
+ * region of the screen that covers them.
+ */
+class DirtyBands
+{
+public:
+    /** The width, in logical pixels, of the bands of columns the region is made of. */
+    static constexpr int BandWidth = 32;
+
+    /** Nothing changed yet, on a canvas @p width pixels wide. */
+    explicit DirtyBands(int width = 0);
+
+    /** Add the pixels each curve has touched (of the same width). */
+    void add(const ChartCanvas::CurvePixels &changed);
+
+    /** Forget every change. */
+    void clear();
+
+    /**
+     * The region covering every changed pixel, in the logical pixels of a
+     * canvas of device pixel ratio @p ratio. For each band of BandWidth
+     * logical columns and each curve one rectangle, from the highest to the
+     * lowest row changed; the rectangles of the two curves are one where
+     * their rows touch or overlap. A few dozen rectangles for whole curves,
+     * and a small part of their bounding box wherever the curves are not steep.
+     */
+    QRegion region(qreal ratio = 1.0) const;
+
+private:
+    ChartCanvas::CurvePixels m_changed;
+};
