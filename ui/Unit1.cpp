@@ -44,6 +44,7 @@ TForm1::TForm1(QWidget *parent)
 
     ui->Image1->setPixmap(QPixmap::fromImage(ui->PaintBox1->background()));
 
+    setUpPanelColours();
     setUpFastControls();
 
     connect(new FrameExtentsWatcher(this), &FrameExtentsWatcher::changed, this, &TForm1::fitRestoredFrame);
@@ -71,6 +72,24 @@ TForm1::TForm1(QWidget *parent)
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::setUpPanelColours()
+{
+    // White on dark purple, one palette for all six. A style sheet's
+    // background colour would also recolour the panels' raised edges, which
+    // it derives from the background.
+    QPalette panel;
+    panel.setColor(QPalette::Window, QColor(60, 0, 60));
+    panel.setColor(QPalette::WindowText, Qt::white);
+    for (QFrame *frame : { ui->Panel1, ui->Panel2, ui->Panel3, ui->Panel4, ui->Panel5, ui->Panel6 })
+        frame->setPalette(panel);
+    // The check boxes' texts in white, their ticks in black.
+    QPalette checkBox;
+    checkBox.setColor(QPalette::WindowText, Qt::white);
+    checkBox.setColor(QPalette::Text, Qt::black);
+    for (QCheckBox *box : { ui->CheckBox1, ui->CheckBox2 })
+        box->setPalette(checkBox);
+}
 
 void TForm1::setUpFastControls()
 {

@@ -62,6 +62,7 @@ private:
     void coverControls(bool covered);
     // The controls that change at every step of a drag or a cursor move:
     // scroll bars drawn from cached layers, and opaque surfaces.
+    void setUpPanelColours();
     void setUpFastControls();
     void fitRestoredFrame();
 
