@@ -334,6 +334,26 @@ void TestAccess::focusIsVisible()
     // More than a caret's worth of pixels: an outline of the control.
     QVERIFY2(differing >= 2 * (control->width() + control->height()),
         qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
+    // The same frame on every control, strong enough for a projector: two
+    // pixels all round in the highlight colour. A check box's tick box
+    // reaches a row into it, so of the inner ring most pixels are enough.
+    const QRgb highlight = control->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    const int w = with.width();
+    const int h = with.height();
+    int inner = 0;
+    int innerFramed = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool framed = with.pixel(x, y) == highlight;
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+                QVERIFY2(
+                    framed, qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(with.pixel(x, y), 8, 16)));
+            } else if (x == 1 || y == 1 || x == w - 2 || y == h - 2) {
+                ++inner;
+                innerFramed += framed;
+            }
+        }
+    QVERIFY2(innerFramed >= inner * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(innerFramed).arg(inner)));
 }
 
 QTEST_MAIN(TestAccess)

@@ -1,7 +1,7 @@
 // What a scroll step or a cursor move repaints besides the chart: the scroll
 // bars from cached pictures, the same pixels as the style draws, and the
 // changing controls as opaque surfaces that cover every pixel of their own.
-#include "ScrollBarStyle.h"
+#include "ControlStyle.h"
 #include "WindowFixture.h"
 
 #include <QApplication>
@@ -44,7 +44,7 @@ QImage drawn(const QStyle &style, const QStyleOptionSlider &option, qreal ratio,
     QPainter painter(&picture);
     style.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter);
     if (focusFrame && option.state.testFlag(QStyle::State_HasFocus))
-        ScrollBarStyle::drawFocusFrame(option, &painter);
+        ControlStyle::drawFocusFrame(option, &painter);
     return picture;
 }
 
@@ -94,7 +94,7 @@ void TestRepaint::samePixelsAsTheStyle()
     QFETCH(int, active);
     QFETCH(qreal, ratio);
     const std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
-    ScrollBarStyle cached(QStringLiteral("Fusion"));
+    ControlStyle cached(QStringLiteral("Fusion"));
     for (const char *pass : { "first", "cached" })
         for (int value = 1; value <= 300; ++value) {
             const QStyleOptionSlider option = barOption(value, QStyle::State(state), QStyle::SubControl(active));

@@ -3,10 +3,10 @@
 #include "Accessibility.h"
 #include "ChartMapping.h"
 #include "ChartView.h"
+#include "ControlStyle.h"
 #include "CurveTracer.h"
 #include "FrameExtents.h"
 #include "NumberFormat.h"
-#include "ScrollBarStyle.h"
 #include "Units.h"
 #include "ui_Unit1.h"
 
@@ -45,7 +45,7 @@ TForm1::TForm1(QWidget *parent)
     ui->Image1->setPixmap(QPixmap::fromImage(ui->PaintBox1->background()));
 
     setUpPanelColours();
-    setUpFastControls();
+    setUpControls();
 
     connect(new FrameExtentsWatcher(this), &FrameExtentsWatcher::changed, this, &TForm1::fitRestoredFrame);
 
@@ -91,14 +91,17 @@ void TForm1::setUpPanelColours()
         box->setPalette(checkBox);
 }
 
-void TForm1::setUpFastControls()
+void TForm1::setUpControls()
 {
     // The scroll bars repaint at every step of a drag: they keep the
     // application's look, composed from layers the style draws only once.
-    auto *scrollBarStyle = new ScrollBarStyle(QApplication::style()->name());
-    scrollBarStyle->setParent(this);
-    for (QScrollBar *bar : { ui->ScrollBar1, ui->ScrollBar2 })
-        bar->setStyle(scrollBarStyle);
+    // Scroll bars and push buttons show the keyboard focus with the frame
+    // the style sheet gives edit fields and check boxes.
+    auto *style = new ControlStyle(QApplication::style()->name());
+    style->setParent(this);
+    for (QWidget *control : std::initializer_list<QWidget *> {
+             ui->ScrollBar1, ui->ScrollBar2, ui->Button1, ui->Ende, ui->Button2, ui->Button3 })
+        control->setStyle(style);
     // These controls change at every step of a drag or cursor move, and each
     // paints every pixel of its own: the panels beneath need no repaint.
     for (QWidget *control : std::initializer_list<QWidget *> {

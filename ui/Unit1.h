@@ -63,7 +63,7 @@ private:
     // The controls that change at every step of a drag or a cursor move:
     // scroll bars drawn from cached layers, and opaque surfaces.
     void setUpPanelColours();
-    void setUpFastControls();
+    void setUpControls();
     void fitRestoredFrame();
 
     std::unique_ptr<Ui::TForm1> ui;

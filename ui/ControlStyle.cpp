@@ -1,4 +1,4 @@
-#include "ScrollBarStyle.h"
+#include "ControlStyle.h"
 
 #include <QPainter>
 #include <QPixmapCache>
@@ -47,11 +47,11 @@ QString cacheKey(Layer layer, const QStyleOptionSlider &bar, QSize size, qreal r
 
 } // namespace
 
-ScrollBarStyle::ScrollBarStyle(const QString &key)
+ControlStyle::ControlStyle(const QString &key)
     : QProxyStyle(key)
 { }
 
-void ScrollBarStyle::drawComplexControl(
+void ControlStyle::drawComplexControl(
     ComplexControl control, const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const
 {
     const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
@@ -100,7 +100,15 @@ void ScrollBarStyle::drawComplexControl(
         drawFocusFrame(*bar, painter);
 }
 
-void ScrollBarStyle::drawFocusFrame(const QStyleOption &option, QPainter *painter)
+void ControlStyle::drawControl(
+    ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (element == CE_PushButton && option->state.testFlag(State_HasFocus))
+        drawFocusFrame(*option, painter);
+}
+
+void ControlStyle::drawFocusFrame(const QStyleOption &option, QPainter *painter)
 {
     // Two pixels wide in the highlight colour, as Fusion marks a focused
     // frame, so that it shows on a projector too.
