@@ -5,6 +5,15 @@
 
 #include <cstring>
 
+namespace {
+
+std::size_t indexOf(Curve curve)
+{
+    return curve == Curve::Slit ? 0 : 1;
+}
+
+} // namespace
+
 ChartCanvas::ChartCanvas(const QImage &background)
     : m_background(background)
     , m_canvas(background.copy()) // never shared: traces write into it
@@ -82,10 +91,10 @@ QRegion DirtyBands::region(qreal ratio) const
         return QRect(QPoint(qFloor(left / ratio), qFloor(top / ratio)),
             QPoint(qCeil((right + 1) / ratio) - 1, qCeil((bottom + 1) / ratio) - 1));
     };
-    QVarLengthArray<QRegion, 2 * ChartMapping::Width / BandWidth> parts;
+    QVarLengthArray<QRegion, ChartCanvas::CurveCount * ChartMapping::Width / BandWidth> parts;
     for (int left = 0; left < width; left += bandWidth) {
         const int right = std::min(left + bandWidth, width) - 1;
-        std::array<QRect, std::tuple_size_v<ChartCanvas::CurvePixels>> band;
+        std::array<QRect, ChartCanvas::CurveCount> band;
         for (std::size_t i = 0; i < band.size(); ++i) {
             int top = INT_MAX;
             int bottom = INT_MIN;

@@ -50,7 +50,8 @@ public:
     /** The pixels each of the two curves has touched. Kept apart: where the
         curves run far apart, the rows between them need neither restoring
         nor putting on screen. */
-    using CurvePixels = std::array<TouchedColumns, 2>;
+    static constexpr std::size_t CurveCount = 2;
+    using CurvePixels = std::array<TouchedColumns, CurveCount>;
 
     /** A null canvas, which has no pixels. */
     ChartCanvas() = default;
@@ -80,9 +81,6 @@ public:
      * the earlier and the present ones. @p earlier has this canvas's size.
      */
     void keep(const ChartCanvas &earlier, const QRegion &area);
-
-    /** The index of @p curve in CurvePixels. */
-    static std::size_t indexOf(Curve curve) { return curve == Curve::Slit ? 0 : 1; }
 
 private:
     QImage m_background;

@@ -5,15 +5,24 @@
 
 #include <QtTest>
 
+using Traces = QList<QPair<Curve, QPoint>>; // curve, (aperture in um, wavelength in nm)
+Q_DECLARE_METATYPE(Traces)
+
 namespace {
 
-// The chart's canvas at @p ratio with @p curves traced in order.
-ChartCanvas tracedCanvas(qreal ratio, const QList<QPair<Curve, QPoint>> &curves)
+// Trace @p traces over @p canvas in order.
+void traceAll(ChartCanvas &canvas, const Traces &traces)
 {
-    ChartCanvas canvas(renderChartBackground(ratio));
-    for (const auto &[curve, aperture] : curves)
+    for (const auto &[curve, aperture] : traces)
         canvas.trace(
             curve, computeCurveFast(curve, Units::fromMicrometres(aperture.x()), Units::fromNanometres(aperture.y())));
+}
+
+// The chart's canvas at @p ratio with @p traces traced in order.
+ChartCanvas tracedCanvas(qreal ratio, const Traces &traces)
+{
+    ChartCanvas canvas(renderChartBackground(ratio));
+    traceAll(canvas, traces);
     return canvas;
 }
 
@@ -38,9 +47,6 @@ QList<QRect> rects(const QRegion &region)
 }
 
 } // namespace
-
-using Traces = QList<QPair<Curve, QPoint>>; // curve, (aperture in um, wavelength in nm)
-Q_DECLARE_METATYPE(Traces)
 
 class TestCanvas : public QObject
 {
@@ -192,8 +198,7 @@ void TestCanvas::keepPutsBackTheEarlierPixels()
     ChartCanvas canvas = tracedCanvas(ratio, before);
     const ChartCanvas earlier = canvas;
     canvas.restore();
-    canvas.trace(
-        Curve::Circle, computeCurveFast(Curve::Circle, Units::fromMicrometres(80), Units::fromNanometres(600)));
+    traceAll(canvas, now);
     canvas.keep(earlier, kept);
 
     const QImage beforePicture = tracedCanvas(ratio, before).image();

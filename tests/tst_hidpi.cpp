@@ -11,8 +11,6 @@
 
 #include <memory>
 
-namespace { } // namespace
-
 class TestHiDpi : public QObject
 {
     Q_OBJECT

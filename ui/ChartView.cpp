@@ -141,12 +141,9 @@ bool ChartView::copyToDevice(QPainter &painter) const
 void ChartView::paintEvent(QPaintEvent *event)
 {
     const qreal dpr = devicePixelRatio();
-    const qreal shownRatio = deviceImage().devicePixelRatio();
-    const bool resolutionChanged = dpr != shownRatio;
-    if (resolutionChanged)
-        matchScreenResolution(dpr);
-    if (resolutionChanged) {
+    if (dpr != deviceImage().devicePixelRatio()) {
         // A new picture at the screen's resolution: draw the chart afresh.
+        matchScreenResolution(dpr);
         drawAfresh();
         m_unflushed.clear();
     } else if (!m_flushing) {

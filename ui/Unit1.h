@@ -60,9 +60,9 @@ private:
     void traceTickedCurves();
     void blankReadout();
     void coverControls(bool covered);
-    // The controls that change at every step of a drag or a cursor move:
-    // scroll bars drawn from cached layers, and opaque surfaces.
     void setUpPanelColours();
+    // The controls' style (scroll bars drawn from cached layers, a focus
+    // frame) and the surfaces that paint every pixel of their own.
     void setUpControls();
     void fitRestoredFrame();
 
