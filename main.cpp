@@ -1,3 +1,4 @@
+#include "Platform.h"
 #include "QtTranslation.h"
 #include "Unit1.h"
 
@@ -7,11 +8,12 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    Platform::setUpApplication();
     // One look on every platform.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     installQtGermanTranslation();
 
     TForm1 Form1;
-    Form1.showMaximized();
+    Platform::showMainWindow(&Form1);
     return QApplication::exec();
 }

@@ -12,7 +12,10 @@
 # The bare root of each release is kept as a tarball in $ONDULIX_FRESH_CACHE
 # (default /var/cache/ondulix-fresh) and made again when missing. Packages
 # that apt downloads are kept there too, so a second run saves the download
-# but still installs everything anew. The root of a run lives in its own
+# but still installs everything anew. The web edition's toolchain cache
+# ($ONDULIX_WEB_CACHE, default /var/cache/ondulix-web: Qt and ALGLIB for
+# WebAssembly, see wasm-toolchain.sh) is the machine's own, seen in the root
+# at the same place, so that a root builds Qt only when the machine has none. The root of a run lives in its own
 # mount and PID namespace: when the run ends, however it ends, its mounts and
 # processes go with it, and the root is removed.
 set -euo pipefail
@@ -27,6 +30,7 @@ release=$1 command=$2
 
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cache=${ONDULIX_FRESH_CACHE:-/var/cache/ondulix-fresh}
+web_cache=${ONDULIX_WEB_CACHE:-/var/cache/ondulix-web}
 ((EUID == 0)) || { echo "fresh-debian.sh: needs root (debootstrap, chroot, mount)" >&2; exit 2; }
 
 # The package mirror and the security mirror of this machine's own apt sources.
@@ -49,7 +53,7 @@ command -v debootstrap > /dev/null || {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap > /dev/null
 }
 
-mkdir -p "$cache/apt-$release"
+mkdir -p "$cache/apt-$release" "$web_cache"
 tarball=$cache/$release.tar
 (
     flock 9
@@ -73,6 +77,9 @@ cleanup() { rm -rf --one-file-system "$root"; }
 trap cleanup EXIT
 tar -C "$root" -xf "$tarball"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2> /dev/null || true
+# The machine's certificate authorities, for a registry reached over https
+# through the machine's own network set-up (npm).
+cp /etc/ssl/certs/ca-certificates.crt "$root/etc/ssl/machine-ca.crt" 2> /dev/null || true
 git clone -q --no-local "$project" "$root/src/ondulix"
 
 # Inside the new namespaces: the kernel's file systems, the apt download
@@ -80,21 +87,25 @@ git clone -q --no-local "$project" "$root/src/ondulix"
 # command left behind (X servers, the program) when the command ends.
 inner='
 set -e
-root=$1 share=$2 archives=$3 command=$4
+root=$1 share=$2 archives=$3 web_cache=$4 command=$5
 mount -t proc proc "$root/proc"
 mount -t sysfs sys "$root/sys"
 mount --rbind /dev "$root/dev"
 mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
 mount --bind "$archives" "$root/var/cache/apt/archives"
+mkdir -p "$root/var/cache/ondulix-web"
+mount --bind "$web_cache" "$root/var/cache/ondulix-web"
 if [[ -n $share ]]; then mkdir -p "$root/share"; mount --bind "$share" "$root/share"; fi
-exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb CI=true \
+ca=()
+[[ -s $root/etc/ssl/machine-ca.crt ]] && ca=(NODE_EXTRA_CA_CERTS=/etc/ssl/machine-ca.crt)
+exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb CI=true "${ca[@]}" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     /bin/bash -c "cd /src/ondulix && $command"
 '
 # In the background, so that a signal reaches this script's trap at once:
 # bash runs a trap only after the foreground command has ended.
 unshare --mount --pid --fork --kill-child --propagation private \
-    bash -c "$inner" inner "$root" "$share" "$cache/apt-$release" "$command" &
+    bash -c "$inner" inner "$root" "$share" "$cache/apt-$release" "$web_cache" "$command" &
 namespace=$!
 # Interrupted: end the namespace's first process, and with it every process
 # in the namespace and its mounts; then the EXIT trap removes the root.

@@ -15,6 +15,11 @@ ondulix_package_lines() {
     ' "$ONDULIX_ROOT/scripts/packages.txt"
 }
 
+# Whether this machine runs Debian of the given major release.
+ondulix_on_debian() {
+    [[ $(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}") == "debian:$1" ]]
+}
+
 ondulix_installed() {
     [[ $(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) == "install ok installed" ]]
 }

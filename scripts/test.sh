@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Install what is missing, build, and run every test: once in the release
 # build, once more in a build with AddressSanitizer, UndefinedBehaviorSanitizer
-# and LeakSanitizer, where any report fails the run.
+# and LeakSanitizer, where any report fails the run. On Debian 13 the web
+# edition is built and tested in between (node and Chromium).
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 ondulix_install_packages build test
 
 ondulix_build
 (cd "$ONDULIX_BUILD" && ctest --output-on-failure --timeout 600)
+
+# The web edition builds with Debian 13's emscripten.
+if ondulix_on_debian 13; then
+    echo "=== the web edition"
+    "$ONDULIX_ROOT/scripts/web.sh" build
+    "$ONDULIX_ROOT/tests/web/run.sh" "$ONDULIX_BUILD"
+else
+    echo "=== the web edition's tests run on Debian 13 (scripts/fresh-debian.sh trixie scripts/test.sh)"
+fi
 
 echo "=== the same tests under the sanitizers"
 sanitized=${ONDULIX_BUILD}-sanitize

@@ -15,9 +15,14 @@ class QWidget;
  */
 QMargins frameExtents(const QWidget *window);
 
+/** The toolkit's own estimate of the frame around @p window. */
+QMargins toolkitFrameEstimate(const QWidget *window);
+
 /**
  * Tells when the window manager reports a new frame for a window: on X11
  * a change of the window's _NET_FRAME_EXTENTS. Does nothing elsewhere.
+ * The X11 definitions are in platform/FrameExtentsX11.cpp; where no window
+ * manager frames the window (a browser tab), platform/FrameExtentsNone.cpp.
  */
 class FrameExtentsWatcher : public QObject, public QAbstractNativeEventFilter
 {

@@ -6,11 +6,14 @@
 
 bool installQtGermanTranslation()
 {
-    // One for the program's life, owned by the application.
+    // One for the program's life, owned by the application. The toolkit's
+    // own folder, or where the program brings it along (in a browser).
     auto *translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
+    for (const QString &folder :
+        { QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral(":/translations") }) {
+        if (translator->load(QStringLiteral("qtbase_de"), folder))
+            return QCoreApplication::installTranslator(translator);
     }
-    return QCoreApplication::installTranslator(translator);
+    delete translator;
+    return false;
 }

@@ -7,11 +7,11 @@
 #include "CurveTracer.h"
 #include "FrameExtents.h"
 #include "NumberFormat.h"
+#include "Platform.h"
 #include "Units.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFont>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,6 +46,10 @@ TForm1::TForm1(QWidget *parent)
 
     setUpPanelColours();
     setUpControls();
+
+    m_hintTimer.setSingleShot(true);
+    m_hintTimer.setInterval(HintTime);
+    connect(&m_hintTimer, &QTimer::timeout, ui->Hinweis, &QWidget::hide);
 
     connect(new FrameExtentsWatcher(this), &FrameExtentsWatcher::changed, this, &TForm1::fitRestoredFrame);
 
@@ -293,15 +297,19 @@ void TForm1::Button1Click()
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(0, 0, ui->PaintBox1->shownImage());
     }
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setImage(SnapshotBitmap);
+    ui->Hinweis->hide();
+    // A browser may refuse the picture: then the window says so, for a while.
+    Platform::copyImage(SnapshotBitmap, [this] {
+        ui->Hinweis->show();
+        m_hintTimer.start();
+    });
 }
 
 void TForm1::EndeClick()
 {
     SnapshotBitmap = QImage();
     close();
+    Platform::programEnded();
 }
 
 void TForm1::Button2Click()

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -76,4 +77,7 @@ private:
     // The widest frame, both sides together, taken for a window manager's.
     static constexpr int MaxFrame = 64;
     bool m_restoring = false;
+    // How long the window says that the clipboard refused a copy.
+    static constexpr int HintTime = 8000; // milliseconds
+    QTimer m_hintTimer;
 };

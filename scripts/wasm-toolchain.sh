@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Qt and ALGLIB for WebAssembly, built from Debian's own source packages with
+# Debian's emscripten, into a cache outside the checkout. Needs Debian 13
+# with the [web] packages of packages.txt installed (scripts/web.sh does both).
+#
+# usage: wasm-toolchain.sh      prints two lines: the Qt prefix and the
+#                               ALGLIB prefix, building what is missing
+#
+# The cache ($ONDULIX_WEB_CACHE, default /var/cache/ondulix-web) keeps one
+# folder per Qt version and set of configure options, and one per ALGLIB
+# version: a build is made only when its folder is missing (or was left half
+# made), and a lock keeps two runs from building at once. Qt takes about
+# 35 minutes on two cores, ALGLIB under a minute.
+set -euo pipefail
+
+cache=${ONDULIX_WEB_CACHE:-/var/cache/ondulix-web}
+export EMSDK=/usr/share/emscripten # Qt's wasm support looks for $EMSDK/.emscripten
+jobs=$(nproc)
+
+upstream_version() { # the installed package's version without epoch and Debian parts
+    dpkg-query -W -f='${Version}' "$1" | sed -E 's/^[0-9]+://; s/[+~-].*//'
+}
+log() { echo "wasm-toolchain: $*" >&2; }
+
+# Qt for the browser: static, release, only what a widget program needs.
+# OpenGL stays on (the wasm backing store is built only with it); threads
+# stay off (a threaded build needs cross-origin isolation headers that a
+# plain static server does not send).
+qt_options=(
+    -platform wasm-emscripten -static -release -optimize-size
+    -nomake examples -nomake tests -no-warnings-are-errors
+    -no-feature-network -no-feature-sql -no-feature-dbus -no-feature-printsupport
+    -no-feature-concurrent -no-feature-xml -no-feature-completer
+    -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog
+    -no-feature-wizard -no-feature-mdiarea -no-feature-calendarwidget
+    -no-feature-jpeg -no-feature-gif -no-feature-ico
+)
+qt_version=$(upstream_version qt6-base-dev)
+# The fonts the wasm platform bundles are left out: the program brings its
+# own (Liberation), and the two faces would add half a megabyte to the site.
+qt_patches=(no-bundled-fonts)
+qt_key=$(printf '%s\n' "$qt_version" "${qt_options[@]}" "${qt_patches[@]}" | sha256sum | cut -c1-10)
+qt_prefix=$cache/qt-$qt_version-wasm-$qt_key
+
+alglib_version=$(upstream_version libalglib-dev)
+alglib_prefix=$cache/alglib-$alglib_version-wasm
+
+# Download a source package's upstream tarball into $1, checked against the
+# archive's checksum, with a private apt set-up: the machine's own mirrors
+# with their deb-src lines, leaving the system's sources untouched. Only the
+# upstream tarball is taken: Debian's patches adapt the package to Debian's
+# file system, not to the browser (and a mirror may lack the .dsc).
+fetch_orig() { # $1 folder, $2 source package, $3 version
+    local dir=$1 apt=$1/apt
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
+    {
+        grep -hE '^\s*deb\s' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2> /dev/null || true
+        awk '/^URIs:/ {u=$2} /^Suites:/ {s=""; for (i = 2; i <= NF; i++) s = s " " $i}
+             /^Components:/ {c=""; for (i = 2; i <= NF; i++) c = c " " $i}
+             /^$/ {if (u != "") for (n = split(s, a, " "); n > 0; n--) print "deb", u, a[n], c; u=""}
+             END {if (u != "") for (n = split(s, a, " "); n > 0; n--) print "deb", u, a[n], c}' \
+            /etc/apt/sources.list.d/*.sources 2> /dev/null || true
+    } | sed -E 's/^\s*deb\s/deb-src /' > "$apt/sources.list"
+    local opts=(-o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+        -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o APT::Sandbox::User=root)
+    apt-get "${opts[@]}" update -qq
+    local uri name size hash
+    read -r uri name size hash < <(apt-get "${opts[@]}" source --print-uris -qq "$2=$3" | grep "\.orig\.tar\." | tr -d "'")
+    [[ -n $uri ]] || { log "no upstream tarball of $2 $3 in the archive"; return 1; }
+    /usr/lib/apt/apt-helper download-file "$uri" "$dir/$name" "$hash" > /dev/null
+}
+
+build_qt() {
+    local work=$1 version
+    version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+    log "building Qt $qt_version for WebAssembly into $qt_prefix (about 35 minutes)"
+    fetch_orig "$work" qt6-base "$version"
+    mkdir -p "$work/src" "$work/build"
+    tar -C "$work/src" --strip-components=1 -xf "$work"/qt6-base_*.orig.tar.*
+    sed -i -e '/^set(wasmfonts_resource_files/,/^)/d' \
+        -e '/^qt_internal_add_resource(QWasmIntegrationPlugin "wasmfonts"/,/^)/d' \
+        "$work/src/src/plugins/platforms/wasm/CMakeLists.txt"
+    # Debian's host Qt of the same version provides the tools (moc, rcc, uic).
+    (cd "$work/build" && "$work/src/configure" -prefix "$qt_prefix" -qt-host-path /usr \
+        "${qt_options[@]}" -- -G Ninja \
+        -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake") > "$work/configure.log" 2>&1 ||
+        { tail -n 40 "$work/configure.log" >&2; return 1; }
+    cmake --build "$work/build" --parallel "$jobs" > "$work/build.log" 2>&1 ||
+        { grep -E -B2 -A12 'FAILED|error:' "$work/build.log" | head -n 80 >&2; return 1; }
+    cmake --install "$work/build" > /dev/null
+}
+
+# ALGLIB's Bessel function and what it rests on, the version the desktop links.
+build_alglib() {
+    local work=$1 version src
+    version=$(dpkg-query -W -f='${Version}' libalglib-dev)
+    log "building ALGLIB $alglib_version for WebAssembly into $alglib_prefix"
+    fetch_orig "$work" alglib "$version"
+    mkdir -p "$work/src"
+    tar -C "$work/src" -xf "$work"/alglib_*.orig.tar.*
+    src=$(dirname "$(find "$work/src" -name specialfunctions.cpp | head -n 1)")
+    mkdir -p "$alglib_prefix/include" "$alglib_prefix/lib"
+    local objects=() unit
+    for unit in ap alglibinternal alglibmisc specialfunctions; do
+        em++ -O2 -DAE_CPU=0 -c "$src/$unit.cpp" -o "$work/$unit.o"
+        objects+=("$work/$unit.o")
+    done
+    emar rcs "$alglib_prefix/lib/libalglib.a" "${objects[@]}"
+    cp "$src"/*.h "$alglib_prefix/include/"
+}
+
+# Build $2 into $1 (a cache folder) unless it is complete; one build at a time.
+cached() { # $1 prefix, $2 function
+    [[ -f $1/.complete ]] && return 0
+    mkdir -p "$cache"
+    (
+        flock 9
+        [[ -f $1/.complete ]] && exit 0
+        rm -rf "$1"
+        work=$(mktemp -d "$cache/work.XXXXXX")
+        trap 'rm -rf "$work"' EXIT
+        "$2" "$work"
+        touch "$1/.complete"
+    ) 9> "$cache/build.lock"
+}
+
+cached "$alglib_prefix" build_alglib
+cached "$qt_prefix" build_qt
+echo "$qt_prefix"
+echo "$alglib_prefix"

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The web edition: builds Qt for WebAssembly the first time (about 35
+# minutes, kept in a cache), then the program and its site in
+# build-web/site/, and serves the site at http://localhost:8080/.
+#
+# usage: web.sh          build, then serve
+#        web.sh build    only build
+#
+# Needs Debian 13, whose emscripten builds Qt 6.8. On another release the
+# build runs in a fresh Debian 13 root (scripts/fresh-debian.sh, which
+# builds what is committed) and the site is copied out.
+set -euo pipefail
+source "$(dirname "$0")/setup.sh"
+mode=${1:-serve}
+[[ $mode == build || $mode == serve ]] || { echo "usage: $0 [build]" >&2; exit 2; }
+web_build=$ONDULIX_ROOT/build-web
+site=$web_build/site
+
+if ondulix_on_debian 13; then
+    ondulix_install_packages web
+    mapfile -t prefixes < <("$ONDULIX_ROOT/scripts/wasm-toolchain.sh")
+    ((${#prefixes[@]} == 2)) || { echo "web.sh: no Qt for WebAssembly" >&2; exit 1; }
+    export EMSDK=/usr/share/emscripten
+    # Debian's Qt leaves a static program's plugins out unless asked.
+    "${prefixes[0]}/bin/qt-cmake" -S "$ONDULIX_ROOT" -B "$web_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
+        -DALGLIB_INCLUDE_DIRS="${prefixes[1]}/include" -DALGLIB_LIB="${prefixes[1]}/lib/libalglib.a" > /dev/null
+    cmake --build "$web_build" --parallel "$(nproc)"
+else
+    echo "=== the web edition builds on Debian 13: in a fresh Debian 13 root"
+    out=$(mktemp -d)
+    trap 'rm -rf "$out"' EXIT
+    sudo=()
+    ((EUID != 0)) && sudo=(sudo)
+    "${sudo[@]}" "$ONDULIX_ROOT/scripts/fresh-debian.sh" --share "$out" trixie \
+        'scripts/web.sh build && cp -r build-web/site /share/site'
+    rm -rf "$site"
+    mkdir -p "$web_build"
+    cp -r "$out/site" "$site"
+fi
+echo "the site: $site"
+[[ $mode == build ]] && exit 0
+
+ondulix_install_packages serve
+echo "Ondulix im Browser: http://localhost:8080/ (Strg+C beendet den Server)"
+exec node "$ONDULIX_ROOT/scripts/serve-site.mjs" "$site" 8080

@@ -1,0 +1,50 @@
+// The rows of the traced curves over the scroll bars' whole range, one line
+// per aperture and wavelength: "D LAMBDA SLIT CIRCLE", the last two a
+// checksum of the curve's 641 rows as the window traces them. Every
+// SAMPLE-th pair also gets a line "exact D LAMBDA SLIT CIRCLE" from the
+// extended-precision evaluation at every column. The desktop build and the
+// browser build (run under node) must print the same table.
+// usage: curve_rows [SAMPLE]   (default 97)
+#include "CurveTracer.h"
+#include "Units.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// FNV-1a over the rows of the 641 column vertices.
+std::uint64_t checksum(const CurvePolyline &polyline)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const QPoint &vertex : polyline) {
+        hash ^= std::uint32_t(vertex.y());
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int sample = argc > 1 ? std::atoi(argv[1]) : 97;
+    int pair = 0;
+    for (int micrometres = 20; micrometres <= 300; ++micrometres) {
+        for (int nanometres = 400; nanometres <= 650; ++nanometres, ++pair) {
+            const long double diameter = Units::fromMicrometres(micrometres);
+            const long double wavelength = Units::fromNanometres(nanometres);
+            std::printf("%d %d %016llx %016llx\n", micrometres, nanometres,
+                (unsigned long long)checksum(computeCurveFast(Curve::Slit, diameter, wavelength)),
+                (unsigned long long)checksum(computeCurveFast(Curve::Circle, diameter, wavelength)));
+            if (sample > 0 && pair % sample == 0)
+                std::printf("exact %d %d %016llx %016llx\n", micrometres, nanometres,
+                    (unsigned long long)checksum(
+                        computeCurveExact(curveIntensity(Curve::Slit), diameter, wavelength)),
+                    (unsigned long long)checksum(
+                        computeCurveExact(curveIntensity(Curve::Circle), diameter, wavelength)));
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,173 @@
+// The web edition in Debian's Chromium, served by a plain static server:
+// the same actions as the desktop's end-to-end test give the desktop's
+// charts and field texts; the clipboard gets the chart as PNG, or the
+// window says that the browser refused it; a reload without a network
+// shows the program; the decimal separator follows the browser's language;
+// "Ende" ends the program and the page says so.
+// usage: SITE=build-web/site E2E_TOOL=build/tests/e2e_tool node chromium.mjs
+import {
+  CHART, PANEL2, DURCHMESSER, EDIT1, ENDE, HINWEIS, INTENSITAET, KREISBLENDE, SPALTBLENDE, SPEICHERN, WINKEL, Failure,
+  check, chromium, clipboardPicture, desktopChart, difference, differenceOutside, expectChart, expectField, finish, open, serve, shot,
+  waitFor,
+} from './lib.mjs';
+
+const site = process.env.SITE;
+const server = await serve(site);
+const origin = new URL(server.address).origin;
+console.log(`site ${site} at ${server.address}`);
+
+// A page as a user has it: in front, with the focus (headless pages have
+// none of their own, and the Clipboard API asks for it), 1280 x 1024.
+async function newPage(browser, { clipboard = true } = {}) {
+  const context = browser.defaultBrowserContext();
+  await context.clearPermissionOverrides();
+  if (clipboard)
+    await context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 1024, deviceScaleFactor: 1 });
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+  if (!clipboard) {
+    await session.send('Browser.setPermission',
+      { origin, permission: { name: 'clipboard-write', allowWithoutSanitization: false }, setting: 'denied' });
+    await session.send('Browser.setPermission',
+      { origin, permission: { name: 'clipboard-sanitized-write' }, setting: 'denied' });
+  }
+  page.on('pageerror', error => console.log(`page error: ${error.message}`));
+  return page;
+}
+
+// Copies the chart and checks the clipboard's picture against the desktop's
+// and against the screen.
+async function expectClipboard(page, expected, what) {
+  await page.evaluate(() => navigator.clipboard.writeText('another program\'s text'));
+  await page.mouse.click(...SPEICHERN);
+  const picture = await waitFor(() => clipboardPicture(page).then(file => file ?? undefined),
+    `${what}: no picture on the clipboard`, 10);
+  let diff = difference(picture, expected);
+  if (diff)
+    throw new Failure(`${what}: the clipboard's picture differs from the desktop's (${diff})`);
+  diff = difference(picture, await shot(page, CHART, 'chart'));
+  if (diff)
+    throw new Failure(`${what}: the clipboard's picture differs from the screen (${diff})`);
+}
+
+const browser = await chromium('de-DE');
+try {
+  const page = await newPage(browser);
+
+  await check('the end-to-end session of the desktop, in the browser', async () => {
+    await open(page, server.address);
+    await expectField(page, DURCHMESSER, '0,05', 'start value of Durchmesser');
+    await expectField(page, EDIT1, '500', 'start value of Edit1');
+
+    // Tick "Kreisblende": red over the chart, black traced again on top.
+    await page.mouse.click(...KREISBLENDE);
+    const blackOnTop = desktopChart(50, 500, 'slit', 'circle', 'slit');
+    await expectChart(page, blackOnTop, 'ticking Kreisblende');
+    await expectClipboard(page, blackOnTop, 'both curves, black on top');
+
+    // ScrollBar1: a click in the trough right of the thumb (+10), two arrow keys (+2).
+    await page.mouse.click(656 + 16 + 200, 8 + 148 + 6);
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    await expectChart(page, desktopChart(62, 500, 'slit', 'circle'), 'scroll bar 1 at 62');
+    await expectField(page, DURCHMESSER, '0,062', 'Durchmesser after the scroll steps');
+
+    // Untick "Spaltblende"; ScrollBar2's right arrow button (+1), then End.
+    await page.mouse.click(...SPALTBLENDE);
+    await page.mouse.click(656 + 16 + 212, 216 + 56 + 6);
+    await expectChart(page, desktopChart(62, 501, 'circle'), 'scroll bar 2 at 501');
+    await page.keyboard.press('End');
+    const circle = desktopChart(62, 650, 'circle');
+    await expectChart(page, circle, 'scroll bar 2 at its end');
+    await expectField(page, EDIT1, '650', 'Edit1 after End');
+    await expectClipboard(page, circle, 'circle alone');
+
+    // The cursor over the chart: the +0.5 degree tick at 100 %, the top left corner.
+    const readAt = async (x, y, field, text, what) => {
+      await page.mouse.move(CHART.x + x, CHART.y + y);
+      await expectField(page, field, text, what);
+    };
+    await readAt(407, 20, WINKEL, '0,50', 'angle at the +0.5 degree tick');
+    await readAt(407, 20, INTENSITAET, '100,00', 'intensity at 100 %');
+    await readAt(0, 0, INTENSITAET, '103,30', 'intensity at the top row');
+    await readAt(0, 0, WINKEL, '-1,83', 'angle at the left edge');
+
+    // Onto the gap between chart and panels: blank.
+    await page.mouse.move(CHART.x + 200, CHART.y + 300);
+    await page.mouse.move(652, 300);
+    await expectField(page, WINKEL, '        ', 'angle after leaving onto the window background');
+  });
+
+  await check('a reload without a network shows the program', async () => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await waitFor(() => page.evaluate(async () => {
+      const names = await caches.keys();
+      for (const name of names)
+        if (await (await caches.open(name)).match('ondulix.wasm'))
+          return true;
+      return false;
+    }), 'the service worker kept no copy of the program', 60);
+    await page.setOfflineMode(true);
+    try {
+      await open(page, server.address);
+      await expectField(page, DURCHMESSER, '0,05', 'Durchmesser without a network');
+    } finally {
+      await page.setOfflineMode(false);
+    }
+  });
+
+  await check('"Ende" ends the program, and the page says so', async () => {
+    await open(page, server.address);
+    await page.mouse.click(...ENDE);
+    const message = await waitFor(() => page.$eval('#status', status => !status.hidden && status.textContent),
+      'the page did not say that the program ended', 10);
+    if (!/Ondulix wurde beendet/.test(message) || !/beendet/.test(message) || !/[Nn]eu laden/.test(message))
+      throw new Failure(`the page says '${message}'`);
+    if (await page.$eval('#screen', screen => !screen.hidden || screen.childElementCount > 0))
+      throw new Failure('the program\'s screen is still in the page');
+  });
+  await page.close();
+
+  await check('a refused copy is said in the window, and nothing else changes', async () => {
+    const refused = await newPage(browser, { clipboard: false });
+    await open(refused, server.address);
+    const before = await shot(refused, { x: 0, y: 0, width: 969, height: 689 }, 'before');
+    const message = await shot(refused, HINWEIS, 'hint-before');
+    await refused.mouse.click(...SPEICHERN);
+    // The message appears where the window was plain before.
+    await waitFor(async () => difference(await shot(refused, HINWEIS, 'hint'), message) !== null,
+      'no message in the window after the refused copy', 10);
+    // A screen reader reads it (Qt's mirror of the window in the page).
+    const switchButton = await waitFor(() => refused.$('button.hidden-visually-read-by-screen-reader'),
+      'no switch for screen readers', 5);
+    if (await switchButton.evaluate(button => button.textContent) !== 'Screenreader aktivieren')
+      throw new Failure('the switch for screen readers is not in German');
+    // Everything else as before: the chart and the other panels (the
+    // button's own panel shows its focus now).
+    const after = await shot(refused, { x: 0, y: 0, width: 969, height: 689 }, 'after');
+    const outside = differenceOutside(after, before, PANEL2);
+    if (outside)
+      throw new Failure(`the window changed outside the message: ${outside}`);
+    await refused.close();
+  });
+} finally {
+  await browser.close();
+}
+
+await check('numbers follow the browser\'s language: English', async () => {
+  const english = await chromium('en-US');
+  try {
+    const page = await newPage(english);
+    await open(page, server.address);
+    await expectField(page, DURCHMESSER, '0.05', 'Durchmesser in English');
+    await page.mouse.move(CHART.x + 407, CHART.y + 20);
+    await expectField(page, WINKEL, '0.50', 'angle in English');
+  } finally {
+    await english.close();
+  }
+});
+
+server.stop();
+finish();

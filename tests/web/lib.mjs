@@ -1,0 +1,199 @@
+// What the browser tests share: the site on a plain static server, Debian's
+// browser, the desktop's pictures to compare with (e2e_tool), and waiting
+// on conditions.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { PNG } from 'pngjs';
+import puppeteer from 'puppeteer-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const work = mkdtempSync(join(tmpdir(), 'ondulix-web-'));
+
+// The layout's places, in the window's (and so the page's) pixels.
+export const CHART = { x: 8, y: 8, width: 640, height: 680 };
+export const CLOSE_INFO = [328, 648];
+export const KREISBLENDE = [688, 96];
+export const SPALTBLENDE = [688, 72];
+export const SPEICHERN = [812, 588];
+export const ENDE = [812, 628];
+export const DURCHMESSER = [920, 161];
+export const EDIT1 = [920, 277];
+export const WINKEL = [848, 414];
+export const INTENSITAET = [848, 446];
+export const PANEL2 = { x: 656, y: 496, width: 313, height: 193 };
+// The message a refused copy shows: Panel2 (656, 496) + (8, 152), 297 x 34.
+export const HINWEIS = { x: 664, y: 648, width: 297, height: 34 };
+
+export class Failure extends Error {}
+
+let failures = 0;
+let passes = 0;
+export async function check(name, body) {
+  try {
+    await body();
+    passes++;
+    console.log(`PASS ${name}`);
+  } catch (error) {
+    failures++;
+    console.log(`FAIL ${name}: ${error instanceof Failure ? error.message : error.stack}`);
+  }
+}
+export function finish() {
+  console.log(`${passes} passed, ${failures} failed`);
+  process.exitCode = failures ? 1 : 0;
+}
+
+export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// Waits until probe() returns something other than undefined or false;
+// fails with what() after the time is out.
+export async function waitFor(probe, what, seconds = 20) {
+  const end = Date.now() + seconds * 1000;
+  let last;
+  for (;;) {
+    last = await probe();
+    if (last !== undefined && last !== false)
+      return last;
+    if (Date.now() > end)
+      throw new Failure(typeof what === 'function' ? await what() : what);
+    await sleep(50);
+  }
+}
+
+// The site on the plain static server, at a free port.
+export async function serve(site) {
+  const server = spawn(process.execPath, [join(here, '../../scripts/serve-site.mjs'), site, '0'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const address = await new Promise((resolve, reject) => {
+    server.stdout.once('data', data => resolve(String(data).trim()));
+    server.once('exit', code => reject(new Error(`the server ended (${code})`)));
+  });
+  return { address, stop: () => server.kill() };
+}
+
+// Debian's Chromium, headless, with the browser's language (de-DE, en-US).
+export async function chromium(language = 'de-DE', extra = []) {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', '--disable-quic', `--lang=${language}`, `--accept-lang=${language}`, ...extra],
+    env: { ...process.env, LANGUAGE: language.replace('-', '_'), LANG: `${language.replace('-', '_')}.UTF-8` },
+  });
+}
+
+// The desktop's chart for D (micrometres), lambda (nanometres) and the
+// curves traced in order, from the desktop build's own model.
+const tool = process.env.E2E_TOOL;
+function runTool(...args) {
+  return execFileSync(tool, args, {
+    env: { ...process.env, QT_QPA_PLATFORM: 'offscreen', LC_ALL: 'C.UTF-8' }, encoding: 'utf8',
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+}
+let pictures = 0;
+export function desktopChart(diameter, wavelength, ...curves) {
+  const file = join(work, `expected-${diameter}-${wavelength}-${curves.join('-') || 'none'}.png`);
+  runTool('expected', file, String(diameter), String(wavelength), ...curves);
+  return file;
+}
+// Null when the two pictures are equal, else what differs.
+export function difference(a, b) {
+  try {
+    runTool('compare', a, b);
+    return null;
+  } catch (error) {
+    return String(error.stderr || error.message).trim();
+  }
+}
+// Null when the two pictures (of one size) are equal outside the rectangle
+// inside, else the first pixel that differs.
+export function differenceOutside(a, b, inside) {
+  const [one, two] = [a, b].map(file => PNG.sync.read(readFileSync(file)));
+  if (one.width !== two.width || one.height !== two.height)
+    return `sizes differ: ${one.width}x${one.height} and ${two.width}x${two.height}`;
+  for (let y = 0; y < one.height; y++) {
+    for (let x = 0; x < one.width; x++) {
+      if (x >= inside.x && x < inside.x + inside.width && y >= inside.y && y < inside.y + inside.height)
+        continue;
+      const i = (y * one.width + x) * 4;
+      if (one.data.readUInt32BE(i) !== two.data.readUInt32BE(i))
+        return `pixel (${x}, ${y}): ${one.data.readUInt32BE(i).toString(16)} against ${two.data.readUInt32BE(i).toString(16)}`;
+    }
+  }
+  return null;
+}
+export function saveBytes(bytes, name) {
+  const file = join(work, `${name}-${++pictures}.png`);
+  writeFileSync(file, bytes);
+  return file;
+}
+
+// The page's pixels in a rectangle, as a PNG file.
+export async function shot(page, clip, name = 'screen') {
+  return saveBytes(await page.screenshot({ clip, type: 'png', captureBeyondViewport: false }), name);
+}
+
+// Waits until the page's chart equals the desktop's picture in expected.
+export async function expectChart(page, expected, what) {
+  let diff;
+  await waitFor(async () => {
+    diff = difference(await shot(page, CHART, 'chart'), expected);
+    return diff === null;
+  }, () => `${what}: the chart differs from the desktop's (${diff})`, 10);
+}
+
+// Loads the program and closes its info panel: the start chart shows.
+export async function open(page, address) {
+  await page.goto(address, { waitUntil: 'load' });
+  await waitFor(() => page.$eval('#screen', screen => !screen.hidden && screen.childElementCount > 0),
+    'the program did not appear', 60);
+  const start = desktopChart(50, 500, 'slit');
+  // The first click may come before the window takes input: click until it took.
+  let diff;
+  await waitFor(async () => {
+    await page.mouse.click(...CLOSE_INFO);
+    diff = difference(await shot(page, CHART, 'start'), start);
+    return diff === null || await sleep(200);
+  }, () => `the chart after closing the info panel differs from the desktop's (${diff})`, 30);
+}
+
+// A field's text as a user gets it: click in, select all, copy, and read
+// the browser's clipboard.
+export async function fieldText(page, [x, y]) {
+  await page.evaluate(() => navigator.clipboard.writeText('-'));
+  await page.mouse.click(x, y);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyA');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  return waitFor(async () => {
+    const text = await page.evaluate(() => navigator.clipboard.readText());
+    return text !== '-' && text;
+  }, 'nothing was copied from the field', 5);
+}
+export async function expectField(page, place, expected, what) {
+  let text;
+  await waitFor(async () => (text = await fieldText(page, place)) === expected,
+    () => `${what}: the field shows '${text}', expected '${expected}'`, 5);
+}
+
+// The picture on the browser's clipboard, as a PNG file, or null.
+export async function clipboardPicture(page) {
+  const base64 = await page.evaluate(async () => {
+    for (const item of await navigator.clipboard.read()) {
+      if (!item.types.includes('image/png'))
+        continue;
+      const bytes = new Uint8Array(await (await item.getType('image/png')).arrayBuffer());
+      let binary = '';
+      for (let i = 0; i < bytes.length; i += 0x8000)
+        binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      return btoa(binary);
+    }
+    return null;
+  });
+  return base64 && saveBytes(Buffer.from(base64, 'base64'), 'clipboard');
+}

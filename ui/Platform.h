@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+
+class QImage;
+class QWidget;
+
+/**
+ * What the program does differently on a desktop and in a browser tab. Each
+ * platform defines these in a file of its own under platform/, and the
+ * build picks the one for its target.
+ */
+namespace Platform {
+
+/**
+ * What the application needs before its first window. A desktop has the
+ * fonts the program asks for (its package depends on them); a browser has
+ * none, and the program brings its own as resources.
+ */
+void setUpApplication();
+
+/**
+ * Shows the program's window as the main window: maximised on a desktop;
+ * in a browser the tab is the window, and the window fills the page.
+ */
+void showMainWindow(QWidget *window);
+
+/**
+ * Puts @p image on the clipboard as a PNG picture. A desktop's clipboard
+ * takes it at once. A browser may refuse (no permission, no clipboard
+ * interface, a page not served securely) and says so only later: then
+ * @p refused is called, from the event loop.
+ */
+void copyImage(const QImage &image, std::function<void()> refused);
+
+/**
+ * The window has been closed for good ("Ende") and the program is ending.
+ * A desktop program ends with its last window; a page cannot close its
+ * tab, so the page is told that the program has ended.
+ */
+void programEnded();
+
+} // namespace Platform

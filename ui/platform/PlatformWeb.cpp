@@ -1,0 +1,93 @@
+#include "Platform.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFontDatabase>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <emscripten.h>
+#include <emscripten/bind.h>
+
+#include <utility>
+
+namespace {
+
+// What to do when the browser refuses the latest copy.
+std::function<void()> &refusal()
+{
+    static std::function<void()> pending;
+    return pending;
+}
+
+void clipboardRefused()
+{
+    // Called from the browser's promise; the program hears of it in its own event loop.
+    QTimer::singleShot(0, [] {
+        if (auto refused = std::exchange(refusal(), {}))
+            refused();
+    });
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(ondulix_platform)
+{
+    emscripten::function("ondulixClipboardRefused", &clipboardRefused);
+}
+
+// The picture goes to the system clipboard through the browser's Clipboard
+// API, as PNG. It must be called while the click that asked for it is being
+// handled: browsers let a page write to the clipboard only then.
+EM_JS(void, ondulix_write_png, (const unsigned char *data, int size), {
+    const refuse = () => Module.ondulixClipboardRefused();
+    try {
+        if (!window.isSecureContext || !navigator.clipboard || !navigator.clipboard.write
+            || typeof ClipboardItem === 'undefined') {
+            refuse();
+            return;
+        }
+        const blob = new Blob([HEAPU8.slice(data, data + size)], { type: 'image/png' });
+        navigator.clipboard.write([new ClipboardItem({ 'image/png': blob })]).catch(refuse);
+    } catch (e) {
+        refuse();
+    }
+});
+
+namespace Platform {
+
+void setUpApplication()
+{
+    const QDir fonts(QStringLiteral(":/fonts"));
+    for (const QString &name : fonts.entryList(QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(name));
+}
+
+void showMainWindow(QWidget *window)
+{
+    // The browser tab is the window: no title bar or border of the toolkit's
+    // own in the page, and the window follows the page's size.
+    window->showFullScreen();
+}
+
+void copyImage(const QImage &image, std::function<void()> refused)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        refused();
+        return;
+    }
+    refusal() = std::move(refused);
+    ondulix_write_png(reinterpret_cast<const unsigned char *>(png.constData()), int(png.size()));
+}
+
+void programEnded()
+{
+    // Ends the runtime; the page hears of it and says that the program has ended.
+    QTimer::singleShot(0, [] { emscripten_force_exit(0); });
+}
+
+} // namespace Platform

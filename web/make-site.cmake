@@ -1,0 +1,46 @@
+# Puts the site together in SITE: the page's files from PAGE_DIR, the
+# program's ondulix.js and ondulix.wasm and Qt's qtloader.js from
+# PROGRAM_DIR, the icon; names the service worker's cache and the files'
+# version after their hash; writes a gzip copy of each file that shrinks.
+file(REMOVE_RECURSE ${SITE})
+file(MAKE_DIRECTORY ${SITE})
+foreach(name ondulix.js ondulix.wasm qtloader.js)
+  file(COPY ${PROGRAM_DIR}/${name} DESTINATION ${SITE})
+endforeach()
+file(COPY ${ICON} DESTINATION ${SITE})
+string(REPLACE " " ";" PAGE_FILES "${PAGE_FILES}")
+
+# The version: a hash of everything the site serves.
+set(digest "")
+foreach(name ondulix.js ondulix.wasm qtloader.js ondulix.svg)
+  file(SHA256 ${SITE}/${name} hash)
+  string(APPEND digest ${hash})
+endforeach()
+foreach(name ${PAGE_FILES})
+  file(SHA256 ${PAGE_DIR}/${name} hash)
+  string(APPEND digest ${hash})
+endforeach()
+string(SHA256 digest "${digest}")
+string(SUBSTRING ${digest} 0 12 VERSION)
+file(SIZE ${SITE}/ondulix.wasm WASM_SIZE)
+
+set(served index.html ondulix.js ondulix.wasm qtloader.js ondulix.svg)
+foreach(name ${PAGE_FILES})
+  if(name MATCHES "\\.(html|js|webmanifest)$")
+    configure_file(${PAGE_DIR}/${name} ${SITE}/${name} @ONLY)
+  else()
+    file(COPY ${PAGE_DIR}/${name} DESTINATION ${SITE})
+  endif()
+  list(APPEND served ${name})
+endforeach()
+list(REMOVE_DUPLICATES served)
+
+foreach(name ${served})
+  if(name MATCHES "\\.(html|js|wasm|svg|webmanifest)$")
+    execute_process(COMMAND ${GZIP} -9 -n -k -f ${SITE}/${name} RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "gzip failed on ${name}")
+    endif()
+  endif()
+endforeach()
+message(STATUS "site ${VERSION} in ${SITE}")
