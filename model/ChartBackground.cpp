@@ -16,6 +16,9 @@ QFont labelFont(qreal pixelSize)
     font.setPixelSize(qRound(pixelSize));
     // Aliased text keeps every pixel of the picture either white or axis grey.
     font.setStyleStrategy(QFont::NoAntialias);
+    // The glyphs' hinting is the chart's own, as Debian's desktop sets it
+    // (slight), not left to the platform: a browser would draw them unhinted.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 

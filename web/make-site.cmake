@@ -8,7 +8,7 @@ foreach(name ondulix.js ondulix.wasm qtloader.js)
   file(COPY ${PROGRAM_DIR}/${name} DESTINATION ${SITE})
 endforeach()
 file(COPY ${ICON} DESTINATION ${SITE})
-string(REPLACE " " ";" PAGE_FILES "${PAGE_FILES}")
+string(REPLACE "," ";" PAGE_FILES "${PAGE_FILES}")
 
 # The version: a hash of everything the site serves.
 set(digest "")

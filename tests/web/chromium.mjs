@@ -6,7 +6,7 @@
 // "Ende" ends the program and the page says so.
 // usage: SITE=build-web/site E2E_TOOL=build/tests/e2e_tool node chromium.mjs
 import {
-  CHART, PANEL2, DURCHMESSER, EDIT1, ENDE, HINWEIS, INTENSITAET, KREISBLENDE, SPALTBLENDE, SPEICHERN, WINKEL, Failure,
+  CHART, DURCHMESSER, EDIT1, ENDE, HINWEIS, INTENSITAET, KREISBLENDE, SPALTBLENDE, SPEICHERN, WINKEL, Failure,
   check, chromium, clipboardPicture, desktopChart, difference, differenceOutside, expectChart, expectField, finish, open, serve, shot,
   waitFor,
 } from './lib.mjs';
@@ -30,8 +30,6 @@ async function newPage(browser, { clipboard = true } = {}) {
   if (!clipboard) {
     await session.send('Browser.setPermission',
       { origin, permission: { name: 'clipboard-write', allowWithoutSanitization: false }, setting: 'denied' });
-    await session.send('Browser.setPermission',
-      { origin, permission: { name: 'clipboard-sanitized-write' }, setting: 'denied' });
   }
   page.on('pageerror', error => console.log(`page error: ${error.message}`));
   return page;
@@ -133,21 +131,30 @@ try {
   await check('a refused copy is said in the window, and nothing else changes', async () => {
     const refused = await newPage(browser, { clipboard: false });
     await open(refused, server.address);
+    // From the keyboard: Tab from the aperture bar to "Speichern --> Clipboard", Space.
+    for (let i = 0; i < 4; i++)
+      await refused.keyboard.press('Tab');
     const before = await shot(refused, { x: 0, y: 0, width: 969, height: 689 }, 'before');
     const message = await shot(refused, HINWEIS, 'hint-before');
-    await refused.mouse.click(...SPEICHERN);
+    await refused.keyboard.press('Space');
     // The message appears where the window was plain before.
     await waitFor(async () => difference(await shot(refused, HINWEIS, 'hint'), message) !== null,
       'no message in the window after the refused copy', 10);
     // A screen reader reads it (Qt's mirror of the window in the page).
-    const switchButton = await waitFor(() => refused.$('button.hidden-visually-read-by-screen-reader'),
+    const switchButton = await waitFor(() => refused.$('pierce/button.hidden-visually-read-by-screen-reader'),
       'no switch for screen readers', 5);
     if (await switchButton.evaluate(button => button.textContent) !== 'Screenreader aktivieren')
       throw new Failure('the switch for screen readers is not in German');
-    // Everything else as before: the chart and the other panels (the
-    // button's own panel shows its focus now).
+    await switchButton.evaluate(button => button.click());
+    const said = await waitFor(() => refused.$$eval('pierce/textarea', areas => areas
+      .filter(area => !area.ariaHidden || area.ariaHidden === 'false')
+      .map(area => area.textContent).find(text => text.includes('Zwischenablage'))),
+    'a screen reader finds no message', 5);
+    if (said !== 'Der Browser hat das Kopieren in die Zwischenablage nicht erlaubt.')
+      throw new Failure(`the message reads '${said}'`);
+    // Everything else as before.
     const after = await shot(refused, { x: 0, y: 0, width: 969, height: 689 }, 'after');
-    const outside = differenceOutside(after, before, PANEL2);
+    const outside = differenceOutside(after, before, HINWEIS);
     if (outside)
       throw new Failure(`the window changed outside the message: ${outside}`);
     await refused.close();

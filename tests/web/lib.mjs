@@ -23,7 +23,6 @@ export const DURCHMESSER = [920, 161];
 export const EDIT1 = [920, 277];
 export const WINKEL = [848, 414];
 export const INTENSITAET = [848, 446];
-export const PANEL2 = { x: 656, y: 496, width: 313, height: 193 };
 // The message a refused copy shows: Panel2 (656, 496) + (8, 152), 297 x 34.
 export const HINWEIS = { x: 664, y: 648, width: 297, height: 34 };
 
@@ -48,14 +47,14 @@ export function finish() {
 
 export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
-// Waits until probe() returns something other than undefined or false;
+// Waits until probe() returns something other than undefined, null or false;
 // fails with what() after the time is out.
 export async function waitFor(probe, what, seconds = 20) {
   const end = Date.now() + seconds * 1000;
   let last;
   for (;;) {
     last = await probe();
-    if (last !== undefined && last !== false)
+    if (last !== undefined && last !== null && last !== false)
       return last;
     if (Date.now() > end)
       throw new Failure(typeof what === 'function' ? await what() : what);
