@@ -1,5 +1,5 @@
 // A plain static server for the web edition's site: files only, no
-// directory listings, a gzip copy where the browser takes one.
+// directory listings, a brotli or gzip copy where the browser takes one.
 // usage: node serve-site.mjs FOLDER [PORT]   (default port 8080; 0: any free
 // port). Prints the address it serves at.
 import { createServer } from 'node:http';
@@ -41,11 +41,15 @@ const server = createServer((request, response) => {
   }
   const headers = { 'content-type': types[extname(full)] ?? 'application/octet-stream', 'cache-control': 'no-cache' };
   let served = full;
-  if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '') && file(full + '.gz')) {
-    served = full + '.gz';
-    headers['content-encoding'] = 'gzip';
-    headers['vary'] = 'accept-encoding';
+  const accepted = request.headers['accept-encoding'] ?? '';
+  for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (new RegExp(`\\b${encoding}\\b`).test(accepted) && file(full + suffix)) {
+      served = full + suffix;
+      headers['content-encoding'] = encoding;
+      break;
+    }
   }
+  headers['vary'] = 'accept-encoding';
   const stat = file(served);
   headers['content-length'] = stat.size;
   headers['last-modified'] = stat.mtime.toUTCString();

@@ -43,6 +43,8 @@ private slots:
     void fieldTexts();
     void chartAfterHandlers_data();
     void chartAfterHandlers();
+    void chartIntoDeviceFormats_data();
+    void chartIntoDeviceFormats();
     void toolkitRepaintUsesScrollBarWavelength();
     void keysAndTroughClicks_data();
     void keysAndTroughClicks();
@@ -327,6 +329,35 @@ void TestWindow::chartAfterHandlers()
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     // The handler has put the picture on the screen before returning.
     diff = firstDifference(screenPixels(f->chart()), expected);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestWindow::chartIntoDeviceFormats_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    // The desktop's backing stores, a browser's (red, green, blue, alpha in
+    // that order), and one the chart is drawn into by the painter.
+    QTest::newRow("RGB32") << QImage::Format_RGB32;
+    QTest::newRow("ARGB32 premultiplied") << QImage::Format_ARGB32_Premultiplied;
+    QTest::newRow("RGBA8888") << QImage::Format_RGBA8888;
+    QTest::newRow("RGBA8888 premultiplied") << QImage::Format_RGBA8888_Premultiplied;
+    QTest::newRow("RGBX8888") << QImage::Format_RGBX8888;
+    QTest::newRow("RGB16") << QImage::Format_RGB16;
+}
+
+void TestWindow::chartIntoDeviceFormats()
+{
+    QFETCH(QImage::Format, format);
+    f->closeInfo();
+    f->click("CheckBox2");
+    QImage device(f->chart()->size(), format);
+    device.fill(Qt::green);
+    f->chart()->render(&device);
+    const QImage shown = f->chart()->shownImage();
+    // 16-bit colour keeps five or six bits of each channel.
+    const QImage expected = format == QImage::Format_RGB16 ? shown.convertToFormat(format) : shown;
+    const QString diff = firstDifference(device.convertToFormat(QImage::Format_RGB32),
+        expected.convertToFormat(QImage::Format_RGB32));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 

@@ -5,6 +5,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSysInfo>
 
 #include <cstring>
 
@@ -105,11 +106,22 @@ bool ChartView::copyToDevice(QPainter &painter) const
         return false;
     auto *target = static_cast<QImage *>(device);
     const QImage &source = deviceImage();
+    bool swapRedBlue = false;
     switch (target->format()) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
         break; // the canvas's opaque pixels are the same in all three
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        // A browser's backing store: the bytes in the order red, green,
+        // blue, alpha, which on a little-endian machine is the canvas's
+        // word with red and blue swapped.
+        if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+            return false;
+        swapRedBlue = true;
+        break;
     default:
         return false;
     }
@@ -129,11 +141,17 @@ bool ChartView::copyToDevice(QPainter &painter) const
         if (area.isEmpty())
             continue;
         const auto bytes = static_cast<std::size_t>(area.width()) * sizeof(QRgb);
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            std::memcpy(target->scanLine(y) + area.left() * static_cast<qsizetype>(sizeof(QRgb)),
-                source.constScanLine(y - offset.y())
-                    + (area.left() - offset.x()) * static_cast<qsizetype>(sizeof(QRgb)),
-                bytes);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto *to = reinterpret_cast<quint32 *>(target->scanLine(y)) + area.left();
+            const auto *from = reinterpret_cast<const QRgb *>(source.constScanLine(y - offset.y()))
+                + (area.left() - offset.x());
+            if (!swapRedBlue) {
+                std::memcpy(to, from, bytes);
+                continue;
+            }
+            for (int x = 0; x < area.width(); ++x)
+                to[x] = (from[x] & 0xff00ff00u) | ((from[x] >> 16) & 0xffu) | ((from[x] & 0xffu) << 16);
+        }
     }
     return true;
 }

@@ -1,7 +1,8 @@
 # Puts the site together in SITE: the page's files from PAGE_DIR, the
 # program's ondulix.js and ondulix.wasm and Qt's qtloader.js from
 # PROGRAM_DIR, the icon; names the service worker's cache and the files'
-# version after their hash; writes a gzip copy of each file that shrinks.
+# version after their hash; writes a gzip and a brotli copy of each file
+# that shrinks, for servers that serve precompressed files.
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE})
 foreach(name ondulix.js ondulix.wasm qtloader.js)
@@ -38,8 +39,11 @@ list(REMOVE_DUPLICATES served)
 foreach(name ${served})
   if(name MATCHES "\\.(html|js|wasm|svg|webmanifest)$")
     execute_process(COMMAND ${GZIP} -9 -n -k -f ${SITE}/${name} RESULT_VARIABLE failed)
+    if(NOT failed)
+      execute_process(COMMAND ${BROTLI} -q 11 -k -f ${SITE}/${name} RESULT_VARIABLE failed)
+    endif()
     if(failed)
-      message(FATAL_ERROR "gzip failed on ${name}")
+      message(FATAL_ERROR "compressing ${name} failed")
     endif()
   endif()
 endforeach()

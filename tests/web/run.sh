@@ -11,7 +11,9 @@ source "$here/../../scripts/setup.sh"
 desktop=$(cd "$1" && pwd)
 web_build=$ONDULIX_ROOT/build-web
 ondulix_install_packages webtest
-(cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+# npm's downloads are kept beside the toolchain's cache, as apt's are.
+(cd "$ONDULIX_ROOT" && npm ci --no-audit --no-fund --loglevel=error --prefer-offline \
+    --cache "${ONDULIX_WEB_CACHE:-/var/cache/ondulix-web}/npm")
 
 passed=0 failed=0
 result() { # $1 name, then the command
