@@ -116,6 +116,43 @@ try {
     }
   });
 
+  await check('Chromium can install the site as an app', async () => {
+    const session = await page.createCDPSession();
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    if (installabilityErrors.length)
+      throw new Failure(installabilityErrors.map(error => error.errorId).join(', '));
+    const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+    const sizes = manifest.icons.map(icon => icon.sizes).sort().join(' ');
+    if (manifest.name !== 'Ondulix' || manifest.lang !== 'de' || manifest.display !== 'standalone'
+      || sizes !== '192x192 512x512')
+      throw new Failure(`manifest: ${JSON.stringify(manifest)}`);
+  });
+
+  await check('the window follows the browser\'s size, and scrolls where it is smaller than the layout', async () => {
+    await open(page, server.address);
+    const start = desktopChart(50, 500, 'slit');
+    // Smaller than the layout (969 x 689): the chart's top left stays where
+    // it was, and the window scrolls its contents.
+    await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+    const small = { x: CHART.x, y: CHART.y, width: 600, height: 560 };
+    const none = { x: 0, y: 0, width: 0, height: 0 };
+    const topLeft = { x: 0, y: 0, width: small.width, height: small.height };
+    let diff;
+    await waitFor(async () => (diff = differenceOutside(await shot(page, small, 'small'), start, none, topLeft)) === null,
+      () => `the chart in a small page: ${diff}`, 10);
+    await page.mouse.move(300, 300);
+    await page.mouse.wheel({ deltaY: 240 });
+    await waitFor(async () => differenceOutside(await shot(page, small, 'scrolled'), start, none, topLeft) !== null,
+      'the window did not scroll in a small page', 10);
+    await page.mouse.wheel({ deltaY: -240 });
+    await waitFor(async () => (diff = differenceOutside(await shot(page, small, 'back'), start, none, topLeft)) === null,
+      () => `the window did not scroll back: ${diff}`, 10);
+    // Back to the large size: the whole window as at start.
+    await page.setViewport({ width: 1280, height: 1024, deviceScaleFactor: 1 });
+    await expectChart(page, start, 'the chart after the page grew again');
+    await expectField(page, DURCHMESSER, '0,05', 'Durchmesser after the page grew again');
+  });
+
   await check('"Ende" ends the program, and the page says so', async () => {
     await open(page, server.address);
     await page.mouse.click(...ENDE);

@@ -108,19 +108,22 @@ export function difference(a, b) {
     return String(error.stderr || error.message).trim();
   }
 }
-// Null when the two pictures (of one size) are equal outside the rectangle
-// inside, else the first pixel that differs.
-export function differenceOutside(a, b, inside) {
+// Null when the two pictures are equal outside the rectangle inside (of
+// a), else the first pixel that differs. With part, a is compared with
+// that rectangle of b.
+export function differenceOutside(a, b, inside, part = null) {
   const [one, two] = [a, b].map(file => PNG.sync.read(readFileSync(file)));
-  if (one.width !== two.width || one.height !== two.height)
-    return `sizes differ: ${one.width}x${one.height} and ${two.width}x${two.height}`;
+  const at = part ?? { x: 0, y: 0, width: two.width, height: two.height };
+  if (one.width !== at.width || one.height !== at.height)
+    return `sizes differ: ${one.width}x${one.height} and ${at.width}x${at.height}`;
   for (let y = 0; y < one.height; y++) {
     for (let x = 0; x < one.width; x++) {
       if (x >= inside.x && x < inside.x + inside.width && y >= inside.y && y < inside.y + inside.height)
         continue;
-      const i = (y * one.width + x) * 4;
-      if (one.data.readUInt32BE(i) !== two.data.readUInt32BE(i))
-        return `pixel (${x}, ${y}): ${one.data.readUInt32BE(i).toString(16)} against ${two.data.readUInt32BE(i).toString(16)}`;
+      const first = one.data.readUInt32BE((y * one.width + x) * 4);
+      const second = two.data.readUInt32BE(((y + at.y) * two.width + x + at.x) * 4);
+      if (first !== second)
+        return `pixel (${x}, ${y}): ${first.toString(16)} against ${second.toString(16)}`;
     }
   }
   return null;
