@@ -67,7 +67,7 @@ fetch_orig() { # $1 folder, $2 source package, $3 version
     local uri name size hash
     read -r uri name size hash < <(apt-get "${opts[@]}" source --print-uris -qq "$2=$3" | grep "\.orig\.tar\." | tr -d "'")
     [[ -n $uri ]] || { log "no upstream tarball of $2 $3 in the archive"; return 1; }
-    /usr/lib/apt/apt-helper download-file "$uri" "$dir/$name" "$hash" > /dev/null
+    /usr/lib/apt/apt-helper -o APT::Sandbox::User=root download-file "$uri" "$dir/$name" "$hash" > /dev/null
 }
 
 build_qt() {
