@@ -7,7 +7,7 @@
 // usage: SITE=build-web/site E2E_TOOL=build/tests/e2e_tool node chromium.mjs
 import {
   CHART, DURCHMESSER, EDIT1, ENDE, HINWEIS, INTENSITAET, KREISBLENDE, SPALTBLENDE, SPEICHERN, WINKEL, Failure,
-  check, chromium, clipboardPicture, desktopChart, difference, differenceOutside, expectChart, expectField, finish, open, serve, shot,
+  check, chromium, clipboardPicture, cursorShown, desktopChart, difference, differenceOutside, expectChart, expectField, finish, open, serve, shot,
   waitFor,
 } from './lib.mjs';
 
@@ -91,6 +91,11 @@ try {
     await readAt(407, 20, INTENSITAET, '100,00', 'intensity at 100 %');
     await readAt(0, 0, INTENSITAET, '103,30', 'intensity at the top row');
     await readAt(0, 0, WINKEL, '-1,83', 'angle at the left edge');
+    // A crosshair over the chart, the ordinary arrow beside it.
+    await page.mouse.move(CHART.x + 300, CHART.y + 300);
+    await waitFor(async () => await cursorShown(page) === 'crosshair', 'no crosshair over the chart', 5);
+    await page.mouse.move(800, 600);
+    await waitFor(async () => await cursorShown(page) === 'default', 'the crosshair shows beside the chart', 5);
 
     // Onto the gap between chart and panels: blank.
     await page.mouse.move(CHART.x + 200, CHART.y + 300);

@@ -183,6 +183,12 @@ export async function expectField(page, place, expected, what) {
     () => `${what}: the field shows '${text}', expected '${expected}'`, 5);
 }
 
+// The mouse cursor the program's window shows (Qt sets it on the window's
+// element, inside its shadow tree).
+export async function cursorShown(page) {
+  return page.$eval('pierce/div.qt-window-contents', element => element.style.cursor);
+}
+
 // The picture on the browser's clipboard, as a PNG file, or null.
 export async function clipboardPicture(page) {
   const base64 = await page.evaluate(async () => {
