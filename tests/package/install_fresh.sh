@@ -19,11 +19,15 @@ for pkg in build-essential cmake qt6-base-dev libalglib-dev; do
 done
 
 # Before anything else comes in: every library the program and the X11
-# platform plugin load is there.
+# and Wayland platform plugins load is there.
 # (Debian ships the X11 platform plugin with the Qt GUI library.)
 plugin=$(find /usr/lib -path '*/qt6/plugins/platforms/libqxcb.so' -print -quit)
 [[ -n $plugin ]] || { echo "FAIL: no xcb platform plugin" >&2; exit 1; }
-for binary in /usr/bin/ondulix "$plugin"; do
+# And the native Wayland platform, so that a Wayland session without
+# Xwayland runs the program too.
+wayland_plugin=$(find /usr/lib -path '*/qt6/plugins/platforms/libqwayland-generic.so' -print -quit)
+[[ -n $wayland_plugin ]] || { echo "FAIL: no Wayland platform plugin" >&2; exit 1; }
+for binary in /usr/bin/ondulix "$plugin" "$wayland_plugin"; do
     if ldd "$binary" | grep 'not found'; then
         echo "FAIL: $binary lacks libraries" >&2
         exit 1
