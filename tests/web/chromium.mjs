@@ -7,7 +7,7 @@
 // usage: SITE=build-web/site E2E_TOOL=build/tests/e2e_tool node chromium.mjs
 import {
   CHART, DURCHMESSER, EDIT1, ENDE, HINWEIS, INTENSITAET, KREISBLENDE, SPALTBLENDE, SPEICHERN, WINKEL, Failure,
-  check, chromium, clipboardPicture, cursorShown, desktopChart, difference, differenceOutside, expectChart, expectField, finish, open, serve, shot,
+  check, chromium, clipboardPicture, cursorShown, desktopChart, difference, differenceOutside, endToEnd, expectChart, expectField, finish, open, serve, shot,
   waitFor,
 } from './lib.mjs';
 
@@ -56,51 +56,7 @@ try {
 
   await check('the end-to-end session of the desktop, in the browser', async () => {
     await open(page, server.address);
-    await expectField(page, DURCHMESSER, '0,05', 'start value of Durchmesser');
-    await expectField(page, EDIT1, '500', 'start value of Edit1');
-
-    // Tick "Kreisblende": red over the chart, black traced again on top.
-    await page.mouse.click(...KREISBLENDE);
-    const blackOnTop = desktopChart(50, 500, 'slit', 'circle', 'slit');
-    await expectChart(page, blackOnTop, 'ticking Kreisblende');
-    await expectClipboard(page, blackOnTop, 'both curves, black on top');
-
-    // ScrollBar1: a click in the trough right of the thumb (+10), two arrow keys (+2).
-    await page.mouse.click(656 + 16 + 200, 8 + 148 + 6);
-    await page.keyboard.press('ArrowRight');
-    await page.keyboard.press('ArrowRight');
-    await expectChart(page, desktopChart(62, 500, 'slit', 'circle'), 'scroll bar 1 at 62');
-    await expectField(page, DURCHMESSER, '0,062', 'Durchmesser after the scroll steps');
-
-    // Untick "Spaltblende"; ScrollBar2's right arrow button (+1), then End.
-    await page.mouse.click(...SPALTBLENDE);
-    await page.mouse.click(656 + 16 + 212, 216 + 56 + 6);
-    await expectChart(page, desktopChart(62, 501, 'circle'), 'scroll bar 2 at 501');
-    await page.keyboard.press('End');
-    const circle = desktopChart(62, 650, 'circle');
-    await expectChart(page, circle, 'scroll bar 2 at its end');
-    await expectField(page, EDIT1, '650', 'Edit1 after End');
-    await expectClipboard(page, circle, 'circle alone');
-
-    // The cursor over the chart: the +0.5 degree tick at 100 %, the top left corner.
-    const readAt = async (x, y, field, text, what) => {
-      await page.mouse.move(CHART.x + x, CHART.y + y);
-      await expectField(page, field, text, what);
-    };
-    await readAt(407, 20, WINKEL, '0,50', 'angle at the +0.5 degree tick');
-    await readAt(407, 20, INTENSITAET, '100,00', 'intensity at 100 %');
-    await readAt(0, 0, INTENSITAET, '103,30', 'intensity at the top row');
-    await readAt(0, 0, WINKEL, '-1,83', 'angle at the left edge');
-    // A crosshair over the chart, the ordinary arrow beside it.
-    await page.mouse.move(CHART.x + 300, CHART.y + 300);
-    await waitFor(async () => await cursorShown(page) === 'crosshair', 'no crosshair over the chart', 5);
-    await page.mouse.move(800, 600);
-    await waitFor(async () => await cursorShown(page) === 'default', 'the crosshair shows beside the chart', 5);
-
-    // Onto the gap between chart and panels: blank.
-    await page.mouse.move(CHART.x + 200, CHART.y + 300);
-    await page.mouse.move(652, 300);
-    await expectField(page, WINKEL, '        ', 'angle after leaving onto the window background');
+    await endToEnd(page, expectClipboard);
   });
 
   await check('a reload without a network shows the program', async () => {

@@ -84,6 +84,47 @@ export async function chromium(language = 'de-DE', extra = []) {
   });
 }
 
+// A private X server (Xvfb) for a browser that needs a real display: its
+// DISPLAY, and stop() to end it.
+export async function xvfb(size = '1280x1024') {
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${size}x24`, '-nolisten', 'tcp', '-noreset'],
+    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  const display = await new Promise((resolve, reject) => {
+    server.stdio[3].once('data', data => resolve(`:${String(data).trim()}`));
+    server.once('exit', code => reject(new Error(`Xvfb ended (${code})`)));
+  });
+  return { display, stop: () => server.kill() };
+}
+// The X clipboard's picture, as another program reads it (xclip), or null.
+export function xClipboardPicture(display) {
+  const run = (...args) => execFileSync('xclip', ['-selection', 'clipboard', ...args],
+    { env: { ...process.env, DISPLAY: display }, stdio: ['ignore', 'pipe', 'ignore'], timeout: 5000 });
+  try {
+    if (!String(run('-t', 'TARGETS', '-o')).split('\n').includes('image/png'))
+      return null;
+    return saveBytes(run('-t', 'image/png', '-o'), 'clipboard');
+  } catch {
+    return null;
+  }
+}
+// Debian's Firefox ESR over WebDriver BiDi, with the browser's language, on
+// the X server given: headless Firefox keeps no pictures on its clipboard.
+// Its test switch lets a page read the clipboard without asking, as the
+// tests read the fields through it.
+export async function firefox(language, display) {
+  return puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+    headless: false,
+    extraPrefsFirefox: {
+      'intl.accept_languages': language,
+      'intl.locale.requested': language,
+      'dom.events.testing.asyncClipboard': true,
+    },
+    env: { ...process.env, DISPLAY: display, LANGUAGE: language.replace('-', '_'),
+      LANG: `${language.replace('-', '_')}.UTF-8` },
+  });
+}
 // The desktop's chart for D (micrometres), lambda (nanometres) and the
 // curves traced in order, from the desktop build's own model.
 const tool = process.env.E2E_TOOL;
@@ -204,4 +245,55 @@ export async function clipboardPicture(page) {
     return null;
   });
   return base64 && saveBytes(Buffer.from(base64, 'base64'), 'clipboard');
+}
+
+// The desktop's end-to-end session on an opened page: keys, clicks, the
+// cursor's readout and the copies give the desktop's charts and texts.
+// copied(page, expected, what) checks a copy of the chart.
+export async function endToEnd(page, copied) {
+  await expectField(page, DURCHMESSER, '0,05', 'start value of Durchmesser');
+  await expectField(page, EDIT1, '500', 'start value of Edit1');
+
+  // Tick "Kreisblende": red over the chart, black traced again on top.
+  await page.mouse.click(...KREISBLENDE);
+  const blackOnTop = desktopChart(50, 500, 'slit', 'circle', 'slit');
+  await expectChart(page, blackOnTop, 'ticking Kreisblende');
+  await copied(page, blackOnTop, 'both curves, black on top');
+
+  // ScrollBar1: a click in the trough right of the thumb (+10), two arrow keys (+2).
+  await page.mouse.click(656 + 16 + 200, 8 + 148 + 6);
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  await expectChart(page, desktopChart(62, 500, 'slit', 'circle'), 'scroll bar 1 at 62');
+  await expectField(page, DURCHMESSER, '0,062', 'Durchmesser after the scroll steps');
+
+  // Untick "Spaltblende"; ScrollBar2's right arrow button (+1), then End.
+  await page.mouse.click(...SPALTBLENDE);
+  await page.mouse.click(656 + 16 + 212, 216 + 56 + 6);
+  await expectChart(page, desktopChart(62, 501, 'circle'), 'scroll bar 2 at 501');
+  await page.keyboard.press('End');
+  const circle = desktopChart(62, 650, 'circle');
+  await expectChart(page, circle, 'scroll bar 2 at its end');
+  await expectField(page, EDIT1, '650', 'Edit1 after End');
+  await copied(page, circle, 'circle alone');
+
+  // The cursor over the chart: the +0.5 degree tick at 100 %, the top left corner.
+  const readAt = async (x, y, field, text, what) => {
+    await page.mouse.move(CHART.x + x, CHART.y + y);
+    await expectField(page, field, text, what);
+  };
+  await readAt(407, 20, WINKEL, '0,50', 'angle at the +0.5 degree tick');
+  await readAt(407, 20, INTENSITAET, '100,00', 'intensity at 100 %');
+  await readAt(0, 0, INTENSITAET, '103,30', 'intensity at the top row');
+  await readAt(0, 0, WINKEL, '-1,83', 'angle at the left edge');
+  // A crosshair over the chart, the ordinary arrow beside it.
+  await page.mouse.move(CHART.x + 300, CHART.y + 300);
+  await waitFor(async () => await cursorShown(page) === 'crosshair', 'no crosshair over the chart', 5);
+  await page.mouse.move(800, 600);
+  await waitFor(async () => await cursorShown(page) === 'default', 'the crosshair shows beside the chart', 5);
+
+  // Onto the gap between chart and panels: blank.
+  await page.mouse.move(CHART.x + 200, CHART.y + 300);
+  await page.mouse.move(652, 300);
+  await expectField(page, WINKEL, '        ', 'angle after leaving onto the window background');
 }

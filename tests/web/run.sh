@@ -3,7 +3,7 @@
 #  - the model's tests built for WebAssembly, under node;
 #  - the traced rows of every aperture and wavelength, browser build against
 #    the desktop build;
-#  - the site in Debian's Chromium (chromium.mjs).
+#  - the site in Debian's Chromium (chromium.mjs) and Firefox ESR (firefox.mjs).
 # usage: tests/web/run.sh DESKTOP_BUILD
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -51,6 +51,12 @@ chromium_test() {
     SITE=$web_build/site E2E_TOOL=$desktop/tests/e2e_tool node "$here/chromium.mjs"
 }
 result "Chromium" chromium_test
+
+echo "=== the site in Firefox ESR"
+firefox_test() {
+    SITE=$web_build/site E2E_TOOL=$desktop/tests/e2e_tool node "$here/firefox.mjs"
+}
+result "Firefox" firefox_test
 
 echo "web: $passed passed, $failed failed"
 ((failed == 0))
