@@ -1,6 +1,7 @@
 // Helper of the end-to-end test: pictures the test compares, made or read
 // outside the program under test.
-//   e2e_tool expected OUT.png DIAMETER_UM WAVELENGTH_NM [slit|circle]...
+//   e2e_tool expected OUT.png DIAMETER_UM WAVELENGTH_NM [slit|circle]... [ratio=R]
+//                                               (R: the screen's device pixel ratio)
 //   e2e_tool grab OUT.png X Y WIDTH HEIGHT      (from the X screen)
 //   e2e_tool compare A.png B.png [WIDTH HEIGHT] (exit 0 when equal; with a
 //                                               size, only that part at the top left)
@@ -39,10 +40,14 @@ int main(int argc, char *argv[])
     const QString command = args[1];
 
     if (command == QLatin1String("expected") && args.size() >= 5) {
-        QImage image = renderChartBackground();
+        QStringList curves = args.mid(5);
+        qreal ratio = 1.0;
+        if (!curves.isEmpty() && curves.last().startsWith(QLatin1String("ratio=")))
+            ratio = curves.takeLast().mid(6).toDouble();
+        QImage image = renderChartBackground(ratio);
         const long double diameter = Units::fromMicrometres(args[3].toInt());
         const long double wavelength = Units::fromNanometres(args[4].toInt());
-        for (const QString &curve : args.mid(5))
+        for (const QString &curve : curves)
             traceCurve(image, curve == QLatin1String("slit") ? Curve::Slit : Curve::Circle, diameter, wavelength);
         return image.save(args[2]) ? 0 : 1;
     }

@@ -3,12 +3,13 @@
 // charts and field texts; the clipboard gets the chart as PNG, or the
 // window says that the browser refused it; a reload without a network
 // shows the program; the decimal separator follows the browser's language;
-// "Ende" ends the program and the page says so.
+// "Ende" ends the program and the page says so; on an iPad-sized touch
+// screen the whole window shows, sharp, and works by touch.
 // usage: SITE=build-web/site E2E_TOOL=build/tests/e2e_tool node chromium.mjs
 import {
   CHART, DURCHMESSER, EDIT1, ENDE, HINWEIS, INTENSITAET, KREISBLENDE, SPALTBLENDE, SPEICHERN, WINKEL, Failure,
-  check, chromium, clipboardPicture, cursorShown, desktopChart, difference, differenceOutside, endToEnd, expectChart, expectField, finish, open, serve, shot,
-  waitFor,
+  check, chromium, clipboardPicture, cursorShown, desktopChart, desktopChartAt, difference, differenceOutside, endToEnd,
+  expectChart, expectField, fieldText, finish, open, serve, shot, waitFor,
 } from './lib.mjs';
 
 const site = process.env.SITE;
@@ -156,6 +157,54 @@ try {
     if (outside)
       throw new Failure(`the window changed outside the message: ${outside}`);
     await refused.close();
+  });
+
+  await check('on an iPad in landscape: the whole window, sharp, worked by touch', async () => {
+    // 1024 x 768 CSS pixels at device pixel ratio 2, with a touch screen.
+    const tablet = await newPage(browser);
+    await tablet.setViewport({ width: 1024, height: 768, deviceScaleFactor: 2, hasTouch: true });
+    // The chart at the device's resolution equals the desktop's on a
+    // screen of ratio 2 (open compares it), and the page does not scroll.
+    await open(tablet, server.address, 2);
+    const extent = await tablet.evaluate(() => [document.scrollingElement.scrollWidth,
+      document.scrollingElement.scrollHeight, innerWidth, innerHeight]);
+    if (extent[0] > extent[2] || extent[1] > extent[3])
+      throw new Failure(`the page scrolls: ${extent.join(' x ')}`);
+    const session = await tablet.createCDPSession();
+    const touch = (type, x, y) => session.send('Input.dispatchTouchEvent',
+      { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    const drag = async ([x0, y0], [x1, y1]) => {
+      await touch('touchStart', x0, y0);
+      for (let i = 1; i <= 10; i++)
+        await touch('touchMove', x0 + ((x1 - x0) * i) / 10, y0 + ((y1 - y0) * i) / 10);
+      await touch('touchEnd');
+    };
+    const chartAt2 = async (expected, what) => {
+      let diff;
+      await waitFor(async () => (diff = difference(await shot(tablet, CHART, 'chart'), expected)) === null,
+        () => `${what}: the chart differs from the desktop's at ratio 2 (${diff})`, 10);
+    };
+
+    // A tap on "Kreisblende" ticks it.
+    await touch('touchStart', ...KREISBLENDE);
+    await touch('touchEnd');
+    await chartAt2(desktopChartAt(2, 50, 500, 'slit', 'circle', 'slit'), 'tapping Kreisblende');
+    // A finger drawn over the chart: the readouts follow it to where it ends.
+    await drag([CHART.x + 100, CHART.y + 300], [CHART.x + 407, CHART.y + 20]);
+    await expectField(tablet, WINKEL, '0,50', 'angle where the finger ended');
+    await expectField(tablet, INTENSITAET, '100,00', 'intensity where the finger ended');
+    // The aperture bar's thumb (at 0.05 mm its middle is 44 pixels into the
+    // bar) drawn 60 pixels to the right: a larger aperture, and the chart
+    // that belongs to it.
+    await drag([656 + 16 + 44, 8 + 148 + 6], [656 + 16 + 104, 8 + 148 + 6]);
+    let text;
+    await waitFor(async () => (text = await fieldText(tablet, DURCHMESSER)) !== '0,05',
+      'dragging the thumb by touch did not move it', 5);
+    const micrometres = Math.round(Number(text.replace(',', '.')) * 1000);
+    if (!(micrometres > 100 && micrometres <= 300))
+      throw new Failure(`after the drag the aperture is '${text}'`);
+    await chartAt2(desktopChartAt(2, micrometres, 500, 'slit', 'circle'), `the chart at ${text} mm`);
+    await tablet.close();
   });
 } finally {
   await browser.close();

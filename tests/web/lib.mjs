@@ -136,8 +136,12 @@ function runTool(...args) {
 }
 let pictures = 0;
 export function desktopChart(diameter, wavelength, ...curves) {
-  const file = join(work, `expected-${diameter}-${wavelength}-${curves.join('-') || 'none'}.png`);
-  runTool('expected', file, String(diameter), String(wavelength), ...curves);
+  return desktopChartAt(1, diameter, wavelength, ...curves);
+}
+// The same on a screen of device pixel ratio ratio, drawn at its resolution.
+export function desktopChartAt(ratio, diameter, wavelength, ...curves) {
+  const file = join(work, `expected-${diameter}-${wavelength}-${curves.join('-') || 'none'}-${ratio}x.png`);
+  runTool('expected', file, String(diameter), String(wavelength), ...curves, `ratio=${ratio}`);
   return file;
 }
 // Null when the two pictures are equal, else what differs.
@@ -189,12 +193,13 @@ export async function expectChart(page, expected, what) {
   }, () => `${what}: the chart differs from the desktop's (${diff})`, 10);
 }
 
-// Loads the program and closes its info panel: the start chart shows.
-export async function open(page, address) {
+// Loads the program and closes its info panel: the start chart shows (on a
+// screen of device pixel ratio ratio).
+export async function open(page, address, ratio = 1) {
   await page.goto(address, { waitUntil: 'load' });
   await waitFor(() => page.$eval('#screen', screen => !screen.hidden && screen.childElementCount > 0),
     'the program did not appear', 60);
-  const start = desktopChart(50, 500, 'slit');
+  const start = desktopChartAt(ratio, 50, 500, 'slit');
   // The first click may come before the window takes input: click until it took.
   let diff;
   await waitFor(async () => {
