@@ -7,13 +7,14 @@
 #                               ALGLIB prefix, building what is missing
 #
 # The cache ($ONDULIX_WEB_CACHE, default /var/cache/ondulix-web) keeps one
-# folder per Qt version and set of configure options, and one per ALGLIB
+# folder per Qt version, set of configure options and patches, and one per ALGLIB
 # version: a build is made only when its folder is missing (or was left half
 # made), and a lock keeps two runs from building at once. Qt takes about
 # 35 minutes on two cores, ALGLIB under a minute.
 set -euo pipefail
 
 cache=${ONDULIX_WEB_CACHE:-/var/cache/ondulix-web}
+root=$(cd "$(dirname "$0")/.." && pwd)
 export EMSDK=/usr/share/emscripten # Qt's wasm support looks for $EMSDK/.emscripten
 jobs=$(nproc)
 
@@ -38,7 +39,12 @@ qt_options=(
 qt_version=$(upstream_version qt6-base-dev)
 # The fonts the wasm platform bundles are left out: the program brings its
 # own (Liberation), and the two faces would add half a megabyte to the site.
-qt_patches=(no-bundled-fonts)
+# web/qt-wasm-accessibility.patch gives the page's mirror of the accessible
+# tree what a screen reader needs of the program: names for check boxes and
+# scroll bars, scroll bars' values with their units, check boxes' state, and
+# read-only text that follows its value.
+accessibility_patch=$root/web/qt-wasm-accessibility.patch
+qt_patches=(no-bundled-fonts "$(sha256sum < "$accessibility_patch")")
 qt_key=$(printf '%s\n' "$qt_version" "${qt_options[@]}" "${qt_patches[@]}" | sha256sum | cut -c1-10)
 qt_prefix=$cache/qt-$qt_version-wasm-$qt_key
 
@@ -80,6 +86,7 @@ build_qt() {
     sed -i -e '/^set(wasmfonts_resource_files/,/^)/d' \
         -e '/^qt_internal_add_resource(QWasmIntegrationPlugin "wasmfonts"/,/^)/d' \
         "$work/src/src/plugins/platforms/wasm/CMakeLists.txt"
+    patch -d "$work/src" -p1 --quiet < "$accessibility_patch"
     # Debian's host Qt of the same version provides the tools (moc, rcc, uic).
     (cd "$work/build" && "$work/src/configure" -prefix "$qt_prefix" -qt-host-path /usr \
         "${qt_options[@]}" -- -G Ninja \

@@ -7,7 +7,7 @@
 // screen the whole window shows, sharp, and works by touch.
 // usage: SITE=build-web/site E2E_TOOL=build/tests/e2e_tool node chromium.mjs
 import {
-  CHART, DURCHMESSER, EDIT1, ENDE, HINWEIS, INTENSITAET, KREISBLENDE, SPALTBLENDE, SPEICHERN, WINKEL, Failure,
+  CHART, DURCHMESSER, EDIT1, ENDE, HINWEIS, INFO, INTENSITAET, KREISBLENDE, SPALTBLENDE, SPEICHERN, WINKEL, Failure,
   check, chromium, clipboardPicture, cursorShown, desktopChart, desktopChartAt, difference, differenceOutside, endToEnd,
   expectChart, expectField, fieldText, finish, open, serve, shot, waitFor,
 } from './lib.mjs';
@@ -157,6 +157,52 @@ try {
     if (outside)
       throw new Failure(`the window changed outside the message: ${outside}`);
     await refused.close();
+  });
+
+  await check('a screen reader in the browser finds what Orca finds on the desktop', async () => {
+    const reader = await newPage(browser);
+    await open(reader, server.address);
+    // A screen-reader user turns Qt's mirror of the window on with its switch.
+    const switchButton = await waitFor(() => reader.$('pierce/button.hidden-visually-read-by-screen-reader'),
+      'no switch for screen readers', 5);
+    await switchButton.evaluate(button => button.click());
+    const session = await reader.createCDPSession();
+    // The browser's accessibility tree: what is not ignored, by role and name.
+    const tree = async () => (await session.send('Accessibility.getFullAXTree')).nodes.filter(node => !node.ignored)
+      .map(node => ({
+        role: node.role?.value, name: node.name?.value ?? '', value: String(node.value?.value ?? ''),
+        checked: node.properties?.find(p => p.name === 'checked')?.value?.value,
+      }));
+    const expectNode = async (role, name, test, what) => {
+      let found;
+      await waitFor(async () => {
+        found = (await tree()).filter(node => node.role === role && node.name === name);
+        return found.some(test);
+      }, () => `${what}: ${role} '${name}' is ${JSON.stringify(found)}`, 10);
+    };
+    await expectNode('scrollbar', 'Durchmesser der Öffnung in mm', node => node.value === '0,05 mm', 'the aperture bar');
+    await expectNode('scrollbar', 'Wellenlänge in nm', node => node.value === '500 nm', 'the wavelength bar');
+    await expectNode('checkbox', 'Spaltblende', node => node.checked === 'true', 'Spaltblende');
+    await expectNode('checkbox', 'Kreisblende', node => node.checked === 'false', 'Kreisblende');
+    for (const name of ['Speichern in die Zwischenablage', 'Ende', 'Info'])
+      await expectNode('button', name, () => true, 'a button');
+    // They follow the program: a step of the aperture bar, a ticked box,
+    // the readouts under the cursor.
+    await reader.mouse.click(656 + 16 + 212, 8 + 148 + 6);
+    await expectNode('scrollbar', 'Durchmesser der Öffnung in mm', node => node.value === '0,051 mm',
+      'the aperture bar after a step');
+    await reader.mouse.click(...KREISBLENDE);
+    await expectNode('checkbox', 'Kreisblende', node => node.checked === 'true', 'Kreisblende ticked');
+    await reader.mouse.move(CHART.x + 407, CHART.y + 20);
+    await expectNode('textbox', 'Winkel in Grad', node => node.value === '0,50', 'the angle readout');
+    await expectNode('textbox', 'Intensität in Prozent', node => node.value === '100,00', 'the intensity readout');
+    // The explanation, with the info panel open again; the blank cover
+    // panel is not in the tree.
+    await reader.mouse.click(...INFO);
+    await expectNode('textbox', 'Erklärung', node => node.value.includes('Besselfunktion'), 'the explanation');
+    if ((await tree()).some(node => node.name === 'Abdeckung'))
+      throw new Failure('the blank cover panel is in the tree');
+    await reader.close();
   });
 
   await check('on an iPad in landscape: the whole window, sharp, worked by touch', async () => {

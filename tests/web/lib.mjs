@@ -2,7 +2,7 @@
 // browser, the desktop's pictures to compare with (e2e_tool), and waiting
 // on conditions.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -18,6 +18,7 @@ export const CLOSE_INFO = [328, 648];
 export const KREISBLENDE = [688, 96];
 export const SPALTBLENDE = [688, 72];
 export const SPEICHERN = [812, 588];
+export const INFO = [812, 548];
 export const ENDE = [812, 628];
 export const DURCHMESSER = [920, 161];
 export const EDIT1 = [920, 277];
@@ -106,6 +107,41 @@ export function xClipboardPicture(display) {
   } catch {
     return null;
   }
+}
+// The environment in which a program's C library knows the locale given
+// (de_DE): a minimal Debian has none, and then it is compiled into the
+// scratch folder (LOCPATH), as the desktop's end-to-end tests do it.
+export function localeEnvironment(language) {
+  const name = `${language.replace('-', '_')}.UTF-8`;
+  const known = String(execFileSync('locale', ['-a'])).split('\n')
+    .some(line => line.toLowerCase().replace('utf8', 'utf-8') === name.toLowerCase());
+  if (known)
+    return { LANG: name };
+  const folder = join(work, 'locale');
+  mkdirSync(folder, { recursive: true });
+  try { // localedef -c reports warnings in its status even when it wrote the locale
+    execFileSync('localedef', ['-c', '-i', language.replace('-', '_'), '-f', 'UTF-8', join(folder, name)],
+      { stdio: 'ignore' });
+  } catch { }
+  if (!existsSync(join(folder, name, 'LC_NUMERIC')))
+    throw new Failure(`the locale ${name} is missing, and localedef could not make it (Debian package: locales)`);
+  return { LANG: name, LOCPATH: folder };
+}
+// The X clipboard's text, read and written as another program does (xclip).
+export function xClipboardText(display) {
+  const options = { env: { ...process.env, DISPLAY: display }, timeout: 5000 };
+  return {
+    read: async () => {
+      try {
+        return String(execFileSync('xclip', ['-selection', 'clipboard', '-o'], { ...options, stdio: ['ignore', 'pipe', 'ignore'] }));
+      } catch {
+        return '';
+      }
+    },
+    write: async text => {
+      execFileSync('xclip', ['-selection', 'clipboard', '-i'], { ...options, input: text, stdio: ['pipe', 'ignore', 'ignore'] });
+    },
+  };
 }
 // Debian's Firefox ESR over WebDriver BiDi, with the browser's language, on
 // the X server given: headless Firefox keeps no pictures on its clipboard.
@@ -209,17 +245,27 @@ export async function open(page, address, ratio = 1) {
   }, () => `the chart after closing the info panel differs from the desktop's (${diff})`, 30);
 }
 
+// The clipboard's text as the page's user has it: the browser's own
+// clipboard, or what page.textClipboard ({ write, read }) reads elsewhere
+// (an engine whose pages may not read the clipboard).
+function textClipboard(page) {
+  return page.textClipboard ?? {
+    write: text => page.evaluate(text => navigator.clipboard.writeText(text), text),
+    read: () => page.evaluate(() => navigator.clipboard.readText()),
+  };
+}
 // A field's text as a user gets it: click in, select all, copy, and read
-// the browser's clipboard.
+// the clipboard.
 export async function fieldText(page, [x, y]) {
-  await page.evaluate(() => navigator.clipboard.writeText('-'));
+  const clipboard = textClipboard(page);
+  await clipboard.write('-');
   await page.mouse.click(x, y);
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyA');
   await page.keyboard.press('KeyC');
   await page.keyboard.up('Control');
   return waitFor(async () => {
-    const text = await page.evaluate(() => navigator.clipboard.readText());
+    const text = await clipboard.read();
     return text !== '-' && text;
   }, 'nothing was copied from the field', 5);
 }
@@ -232,7 +278,11 @@ export async function expectField(page, place, expected, what) {
 // The mouse cursor the program's window shows (Qt sets it on the window's
 // element, inside its shadow tree).
 export async function cursorShown(page) {
-  return page.$eval('pierce/div.qt-window-contents', element => element.style.cursor);
+  return page.evaluate(() => {
+    const find = root => root.querySelector('div.qt-window-contents')
+      ?? [...root.querySelectorAll('*')].filter(e => e.shadowRoot).map(e => find(e.shadowRoot)).find(e => e);
+    return find(document)?.style.cursor;
+  });
 }
 
 // The picture on the browser's clipboard, as a PNG file, or null.

@@ -3,7 +3,8 @@
 #  - the model's tests built for WebAssembly, under node;
 #  - the traced rows of every aperture and wavelength, browser build against
 #    the desktop build;
-#  - the site in Debian's Chromium (chromium.mjs) and Firefox ESR (firefox.mjs).
+#  - the site in Debian's Chromium (chromium.mjs), Firefox ESR (firefox.mjs)
+#    and WebKitGTK (webkit.mjs).
 # usage: tests/web/run.sh DESKTOP_BUILD
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -57,6 +58,12 @@ firefox_test() {
     SITE=$web_build/site E2E_TOOL=$desktop/tests/e2e_tool node "$here/firefox.mjs"
 }
 result "Firefox" firefox_test
+
+echo "=== the site in WebKit (WebKitGTK)"
+webkit_test() {
+    SITE=$web_build/site E2E_TOOL=$desktop/tests/e2e_tool node "$here/webkit.mjs"
+}
+result "WebKit" webkit_test
 
 echo "web: $passed passed, $failed failed"
 ((failed == 0))

@@ -1,0 +1,122 @@
+// The web edition in WebKit, the engine of Safari and of every browser on
+// an iPad: Debian's WebKitGTK (its MiniBrowser, driven through
+// WebKitWebDriver with selenium-webdriver's W3C client) on a private Xvfb.
+// The desktop's end-to-end session gives the desktop's charts and field
+// texts; a copy puts the chart on the X clipboard, or the window says that
+// the browser refused it; numbers follow the browser's language.
+// usage: SITE=build-web/site E2E_TOOL=build/tests/e2e_tool node webkit.mjs
+import { spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { createServer } from 'node:net';
+import {
+  CHART, DURCHMESSER, HINWEIS, SPEICHERN, WINKEL, Failure, check, difference, differenceOutside, endToEnd, expectField,
+  finish, localeEnvironment, open, serve, shot, waitFor, xClipboardPicture, xClipboardText, xvfb,
+} from './lib.mjs';
+import { WebDriverPage } from './webdriver-page.mjs';
+
+const miniBrowser = ['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser', '/usr/libexec/webkit2gtk-4.1/MiniBrowser',
+  '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.0/MiniBrowser'].find(existsSync);
+if (!miniBrowser)
+  throw new Error('no MiniBrowser of WebKitGTK (Debian package: webkit2gtk-driver)');
+
+const server = await serve(process.env.SITE);
+const screen = await xvfb('1400x1100');
+console.log(`site ${process.env.SITE} at ${server.address}, ${miniBrowser}`);
+
+const freePort = () => new Promise(resolve => {
+  const probe = createServer().listen(0, '127.0.0.1', () => {
+    const { port } = probe.address();
+    probe.close(() => resolve(port));
+  });
+});
+
+// WebKitWebDriver on a free port, MiniBrowser in automation mode, in the
+// browser's language (WebKitGTK takes it from the environment).
+async function webkit(language) {
+  const port = await freePort();
+  const locale = language.replace('-', '_');
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    stdio: ['ignore', 'ignore', 'inherit'],
+    env: { ...process.env, DISPLAY: screen.display, LANGUAGE: locale, ...localeEnvironment(language) },
+  });
+  await waitFor(async () => {
+    try {
+      return (await fetch(`http://127.0.0.1:${port}/status`)).ok;
+    } catch {
+      return false;
+    }
+  }, 'WebKitWebDriver did not start', 20);
+  const page = await WebDriverPage.connect(`http://127.0.0.1:${port}`, {
+    'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+  });
+  await page.driver.manage().window().setRect({ x: 0, y: 0, width: 1300, height: 1060 });
+  page.textClipboard = xClipboardText(screen.display);
+  const close = page.close.bind(page);
+  page.close = async () => {
+    await close().catch(() => {});
+    driver.kill();
+  };
+  return page;
+}
+
+// A copy: either the X clipboard has the desktop's chart and the screen's,
+// or the window shows the German message and nothing else changes.
+const copies = { written: 0, refused: 0 };
+async function copied(page, expected, what) {
+  await page.textClipboard.write('another program\'s text');
+  const before = await shot(page, { x: 0, y: 0, width: 969, height: 689 }, 'before');
+  const message = await shot(page, HINWEIS, 'hint-before');
+  await page.mouse.click(...SPEICHERN);
+  const outcome = await waitFor(async () => {
+    const picture = xClipboardPicture(screen.display);
+    if (picture)
+      return { picture };
+    if (difference(await shot(page, HINWEIS, 'hint'), message) !== null)
+      return { refused: true };
+    return undefined;
+  }, `${what}: neither a picture on the clipboard nor a message`, 10);
+  if (outcome.picture) {
+    copies.written++;
+    let diff = difference(outcome.picture, expected);
+    if (diff)
+      throw new Failure(`${what}: the clipboard's picture differs from the desktop's (${diff})`);
+    diff = difference(outcome.picture, await shot(page, CHART, 'chart'));
+    if (diff)
+      throw new Failure(`${what}: the clipboard's picture differs from the screen (${diff})`);
+  } else {
+    copies.refused++;
+    const outside = differenceOutside(await shot(page, { x: 0, y: 0, width: 969, height: 689 }, 'after'), before,
+      HINWEIS);
+    if (outside)
+      throw new Failure(`${what}: the window changed outside the message: ${outside}`);
+  }
+}
+
+try {
+  await check('WebKit: the end-to-end session of the desktop', async () => {
+    const page = await webkit('de-DE');
+    try {
+      await open(page, server.address);
+      await endToEnd(page, copied);
+      console.log(`WebKit copies: ${copies.written} on the clipboard, ${copies.refused} refused with the message`);
+    } finally {
+      await page.close();
+    }
+  });
+
+  await check('WebKit: numbers follow the browser\'s language: English', async () => {
+    const page = await webkit('en-US');
+    try {
+      await open(page, server.address);
+      await expectField(page, DURCHMESSER, '0.05', 'Durchmesser in English');
+      await page.mouse.move(CHART.x + 407, CHART.y + 20);
+      await expectField(page, WINKEL, '0.50', 'angle in English');
+    } finally {
+      await page.close();
+    }
+  });
+} finally {
+  server.stop();
+  screen.stop();
+}
+finish();
