@@ -1,12 +1,12 @@
 // The web edition in Debian's Firefox ESR, driven over WebDriver BiDi: the
 // desktop's end-to-end session gives the desktop's charts and field texts;
 // a copy puts the chart on the clipboard, or the window says that the
-// browser refused it; numbers follow the browser's language
-// (intl.accept_languages).
+// browser refused it; a reload without the server shows the program;
+// numbers follow the browser's language (intl.accept_languages).
 // usage: SITE=build-web/site E2E_TOOL=build/tests/e2e_tool node firefox.mjs
 import {
   CHART, DURCHMESSER, HINWEIS, SPEICHERN, WINKEL, Failure, check, difference, differenceOutside,
-  endToEnd, expectField, finish, firefox, open, serve, shot, waitFor, xClipboardPicture, xvfb,
+  endToEnd, expectField, expectOffline, finish, firefox, open, serve, shot, waitFor, xClipboardPicture, xvfb,
 } from './lib.mjs';
 
 const server = await serve(process.env.SITE);
@@ -61,6 +61,9 @@ try {
     await open(page, server.address);
     await endToEnd(page, copied);
     console.log(`Firefox copies: ${copies.written} on the clipboard, ${copies.refused} refused with the message`);
+  });
+  await check('Firefox: a reload without the server shows the program', async () => {
+    await expectOffline(page, process.env.SITE);
   });
 } finally {
   await browser.close();

@@ -71,7 +71,8 @@ export async function serve(site) {
     server.stdout.once('data', data => resolve(String(data).trim()));
     server.once('exit', code => reject(new Error(`the server ended (${code})`)));
   });
-  return { address, stop: () => server.kill() };
+  const ended = new Promise(resolve => server.once('exit', resolve));
+  return { address, stop: () => { server.kill(); return ended; } };
 }
 
 // Debian's Chromium, headless, with the browser's language (de-DE, en-US).
@@ -229,6 +230,25 @@ export async function expectChart(page, expected, what) {
   }, () => `${what}: the chart differs from the desktop's (${diff})`, 10);
 }
 
+// After a visit, with the server gone (as with no network), the program
+// still starts: its service worker kept the site. A server of its own, so
+// that the others can go on.
+export async function expectOffline(page, site) {
+  const own = await serve(site);
+  await open(page, own.address);
+  await waitFor(() => page.evaluate(async () => {
+    if (!navigator.serviceWorker)
+      return false;
+    await navigator.serviceWorker.ready;
+    for (const name of await caches.keys())
+      if (await (await caches.open(name)).match('ondulix.wasm'))
+        return true;
+    return false;
+  }), 'the service worker kept no copy of the program', 60);
+  await own.stop();
+  await open(page, own.address);
+  await expectField(page, DURCHMESSER, '0,05', 'Durchmesser without a server');
+}
 // Loads the program and closes its info panel: the start chart shows (on a
 // screen of device pixel ratio ratio).
 export async function open(page, address, ratio = 1) {

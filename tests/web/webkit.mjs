@@ -3,14 +3,15 @@
 // WebKitWebDriver with selenium-webdriver's W3C client) on a private Xvfb.
 // The desktop's end-to-end session gives the desktop's charts and field
 // texts; a copy puts the chart on the X clipboard, or the window says that
-// the browser refused it; numbers follow the browser's language.
+// the browser refused it; a reload without the server shows the program;
+// numbers follow the browser's language.
 // usage: SITE=build-web/site E2E_TOOL=build/tests/e2e_tool node webkit.mjs
 import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import {
   CHART, DURCHMESSER, HINWEIS, SPEICHERN, WINKEL, Failure, check, difference, differenceOutside, endToEnd, expectField,
-  finish, localeEnvironment, open, serve, shot, waitFor, xClipboardPicture, xClipboardText, xvfb,
+  expectOffline, finish, localeEnvironment, open, serve, shot, waitFor, xClipboardPicture, xClipboardText, xvfb,
 } from './lib.mjs';
 import { WebDriverPage } from './webdriver-page.mjs';
 
@@ -99,6 +100,15 @@ try {
       await open(page, server.address);
       await endToEnd(page, copied);
       console.log(`WebKit copies: ${copies.written} on the clipboard, ${copies.refused} refused with the message`);
+    } finally {
+      await page.close();
+    }
+  });
+
+  await check('WebKit: a reload without the server shows the program', async () => {
+    const page = await webkit('de-DE');
+    try {
+      await expectOffline(page, process.env.SITE);
     } finally {
       await page.close();
     }
