@@ -7,9 +7,9 @@
 // screen the whole window shows, sharp, and works by touch.
 // usage: SITE=build-web/site E2E_TOOL=build/tests/e2e_tool node chromium.mjs
 import {
-  CHART, DURCHMESSER, EDIT1, ENDE, HINWEIS, INFO, INTENSITAET, KREISBLENDE, SPALTBLENDE, SPEICHERN, WINKEL, Failure,
-  check, chromium, clipboardPicture, cursorShown, desktopChart, desktopChartAt, difference, differenceOutside, endToEnd,
-  expectChart, expectField, fieldText, finish, open, serve, shot, waitFor,
+  CHART, DURCHMESSER, ENDE, HINWEIS, INFO, INTENSITAET, KREISBLENDE, SPEICHERN, WINKEL, Failure, check, chromium,
+  clipboardPicture, desktopChart, desktopChartAt, difference, differenceOutside, endToEnd, expectChart,
+  expectEnglishNumbers, expectField, fieldText, finish, open, serve, shot, waitFor,
 } from './lib.mjs';
 
 const site = process.env.SITE;
@@ -260,10 +260,7 @@ await check('numbers follow the browser\'s language: English', async () => {
   const english = await chromium('en-US');
   try {
     const page = await newPage(english);
-    await open(page, server.address);
-    await expectField(page, DURCHMESSER, '0.05', 'Durchmesser in English');
-    await page.mouse.move(CHART.x + 407, CHART.y + 20);
-    await expectField(page, WINKEL, '0.50', 'angle in English');
+    await expectEnglishNumbers(page, server.address);
   } finally {
     await english.close();
   }

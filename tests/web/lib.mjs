@@ -372,3 +372,47 @@ export async function endToEnd(page, copied) {
   await page.mouse.move(652, 300);
   await expectField(page, WINKEL, '        ', 'angle after leaving onto the window background');
 }
+
+// Checks a copy of the chart in a browser on an X server: either the X
+// clipboard has the desktop's chart and the screen's (read by xclip, as
+// another program reads it), or the window shows the German message of a
+// refused copy and nothing else changes. Counts each outcome in copies.
+export function copiedToX(display, copies) {
+  const whole = { x: 0, y: 0, width: 969, height: 689 };
+  return async (page, expected, what) => {
+    await textClipboard(page).write('another program\'s text');
+    const before = await shot(page, whole, 'before');
+    const message = await shot(page, HINWEIS, 'hint-before');
+    await page.mouse.click(...SPEICHERN);
+    const outcome = await waitFor(async () => {
+      const picture = xClipboardPicture(display);
+      if (picture)
+        return { picture };
+      if (difference(await shot(page, HINWEIS, 'hint'), message) !== null)
+        return { refused: true };
+      return undefined;
+    }, `${what}: neither a picture on the clipboard nor a message`, 10);
+    if (outcome.picture) {
+      copies.written++;
+      let diff = difference(outcome.picture, expected);
+      if (diff)
+        throw new Failure(`${what}: the clipboard's picture differs from the desktop's (${diff})`);
+      diff = difference(outcome.picture, await shot(page, CHART, 'chart'));
+      if (diff)
+        throw new Failure(`${what}: the clipboard's picture differs from the screen (${diff})`);
+    } else {
+      copies.refused++;
+      const outside = differenceOutside(await shot(page, whole, 'after'), before, HINWEIS);
+      if (outside)
+        throw new Failure(`${what}: the window changed outside the message: ${outside}`);
+    }
+  };
+}
+
+// In a browser whose language is English the fields use English separators.
+export async function expectEnglishNumbers(page, address) {
+  await open(page, address);
+  await expectField(page, DURCHMESSER, '0.05', 'Durchmesser in English');
+  await page.mouse.move(CHART.x + 407, CHART.y + 20);
+  await expectField(page, WINKEL, '0.50', 'angle in English');
+}

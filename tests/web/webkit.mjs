@@ -10,8 +10,8 @@ import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import {
-  CHART, DURCHMESSER, HINWEIS, SPEICHERN, WINKEL, Failure, check, difference, differenceOutside, endToEnd, expectField,
-  expectOffline, finish, localeEnvironment, open, serve, shot, waitFor, xClipboardPicture, xClipboardText, xvfb,
+  check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, localeEnvironment, open, serve, waitFor,
+  xClipboardText, xvfb,
 } from './lib.mjs';
 import { WebDriverPage } from './webdriver-page.mjs';
 
@@ -60,38 +60,8 @@ async function webkit(language) {
   return page;
 }
 
-// A copy: either the X clipboard has the desktop's chart and the screen's,
-// or the window shows the German message and nothing else changes.
 const copies = { written: 0, refused: 0 };
-async function copied(page, expected, what) {
-  await page.textClipboard.write('another program\'s text');
-  const before = await shot(page, { x: 0, y: 0, width: 969, height: 689 }, 'before');
-  const message = await shot(page, HINWEIS, 'hint-before');
-  await page.mouse.click(...SPEICHERN);
-  const outcome = await waitFor(async () => {
-    const picture = xClipboardPicture(screen.display);
-    if (picture)
-      return { picture };
-    if (difference(await shot(page, HINWEIS, 'hint'), message) !== null)
-      return { refused: true };
-    return undefined;
-  }, `${what}: neither a picture on the clipboard nor a message`, 10);
-  if (outcome.picture) {
-    copies.written++;
-    let diff = difference(outcome.picture, expected);
-    if (diff)
-      throw new Failure(`${what}: the clipboard's picture differs from the desktop's (${diff})`);
-    diff = difference(outcome.picture, await shot(page, CHART, 'chart'));
-    if (diff)
-      throw new Failure(`${what}: the clipboard's picture differs from the screen (${diff})`);
-  } else {
-    copies.refused++;
-    const outside = differenceOutside(await shot(page, { x: 0, y: 0, width: 969, height: 689 }, 'after'), before,
-      HINWEIS);
-    if (outside)
-      throw new Failure(`${what}: the window changed outside the message: ${outside}`);
-  }
-}
+const copied = copiedToX(screen.display, copies);
 
 try {
   await check('WebKit: the end-to-end session of the desktop', async () => {
@@ -117,10 +87,7 @@ try {
   await check('WebKit: numbers follow the browser\'s language: English', async () => {
     const page = await webkit('en-US');
     try {
-      await open(page, server.address);
-      await expectField(page, DURCHMESSER, '0.05', 'Durchmesser in English');
-      await page.mouse.move(CHART.x + 407, CHART.y + 20);
-      await expectField(page, WINKEL, '0.50', 'angle in English');
+      await expectEnglishNumbers(page, server.address);
     } finally {
       await page.close();
     }
