@@ -21,6 +21,12 @@ if ondulix_on_debian 13; then
     mapfile -t prefixes < <("$ONDULIX_ROOT/scripts/wasm-toolchain.sh")
     ((${#prefixes[@]} == 2)) || { echo "web.sh: no Qt for WebAssembly" >&2; exit 1; }
     export EMSDK=/usr/share/emscripten
+    # A build made with another Qt for WebAssembly (other options or patches)
+    # keeps that Qt's paths in its cache: start it afresh.
+    if [[ -f $web_build/CMakeCache.txt ]] && grep -E '^Qt6[A-Za-z]*_DIR:PATH=' "$web_build/CMakeCache.txt" |
+        grep -qv "=${prefixes[0]}/"; then
+        rm -rf "$web_build"
+    fi
     # Debian's Qt leaves a static program's plugins out unless asked.
     "${prefixes[0]}/bin/qt-cmake" -S "$ONDULIX_ROOT" -B "$web_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \

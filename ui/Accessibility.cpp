@@ -216,7 +216,31 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     return nullptr;
 }
 
+// The toolkit's own delivery of an update, to the platform's bridge.
+void deliverUpdate(QAccessibleEvent *event);
+
+// Updates of objects the tree leaves out are not delivered.
+void updateWithoutHidden(QAccessibleEvent *event)
+{
+    if (event->object() && event->object()->property("accessibleHidden").toBool())
+        return;
+    deliverUpdate(event);
+}
+
+void deliverUpdate(QAccessibleEvent *event)
+{
+    // The toolkit delivers an update itself only while no handler is set.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(updateWithoutHidden);
+}
+
 } // namespace
+
+void leaveHiddenOutOfUpdates()
+{
+    QAccessible::installUpdateHandler(updateWithoutHidden);
+}
 
 void installAccessibility()
 {

@@ -11,3 +11,11 @@
  * text that a screen reader can read. Safe to call more than once.
  */
 void installAccessibility();
+
+/**
+ * Objects left out of the tree ("accessibleHidden") send no updates either.
+ * A screen reader on a desktop walks the tree and never meets them; a
+ * platform that mirrors the tree from the updates it hears (a browser page)
+ * would otherwise show them.
+ */
+void leaveHiddenOutOfUpdates();

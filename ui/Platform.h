@@ -34,6 +34,16 @@ void showMainWindow(QWidget *window);
 void copyImage(const QImage &image, std::function<void()> refused);
 
 /**
+ * The text a screen reader gives as @p control's value has changed after
+ * the control announced its new value: a scroll bar's value is read as its
+ * field shows it, and the field follows the bar only once the bar has
+ * announced the change. A desktop screen reader reads the text when it
+ * speaks and needs nothing more; the browser's mirror of the accessible
+ * tree copies the text when it hears of the change, and hears again.
+ */
+void valueTextChanged(QWidget *control);
+
+/**
  * The window has been closed for good ("Ende") and the program is ending.
  * A desktop program ends with its last window; a page cannot close its
  * tab, so the page is told that the program has ended.

@@ -106,6 +106,9 @@ void TForm1::setUpControls()
     for (QWidget *control : std::initializer_list<QWidget *> {
              ui->ScrollBar1, ui->ScrollBar2, ui->Button1, ui->Ende, ui->Button2, ui->Button3 })
         control->setStyle(style);
+    // A screen reader hears each bar's value as its field shows it.
+    connect(ui->Durchmesser, &QLineEdit::textChanged, this, [this] { Platform::valueTextChanged(ui->ScrollBar1); });
+    connect(ui->Edit1, &QLineEdit::textChanged, this, [this] { Platform::valueTextChanged(ui->ScrollBar2); });
     // These controls change at every step of a drag or cursor move, and each
     // paints every pixel of its own: the panels beneath need no repaint.
     for (QWidget *control : std::initializer_list<QWidget *> {

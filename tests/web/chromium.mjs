@@ -168,28 +168,44 @@ try {
     await switchButton.evaluate(button => button.click());
     const session = await reader.createCDPSession();
     // The browser's accessibility tree: what is not ignored, by role and name.
-    const tree = async () => (await session.send('Accessibility.getFullAXTree')).nodes.filter(node => !node.ignored)
-      .map(node => ({
+    // A range's spoken value (aria-valuetext) is read from the node's element:
+    // DevTools leaves its "valuetext" empty for every range, a plain page's
+    // slider too, though the platform's interface passes it on.
+    const spoken = async node => {
+      if (!node.backendDOMNodeId)
+        return undefined;
+      const { node: element } = await session.send('DOM.describeNode', { backendNodeId: node.backendDOMNodeId });
+      const at = element.attributes?.indexOf('aria-valuetext') ?? -1;
+      return at >= 0 ? element.attributes[at + 1] : undefined;
+    };
+    const tree = async () => Promise.all((await session.send('Accessibility.getFullAXTree')).nodes
+      .filter(node => !node.ignored)
+      .map(async node => ({
         role: node.role?.value, name: node.name?.value ?? '', value: String(node.value?.value ?? ''),
         checked: node.properties?.find(p => p.name === 'checked')?.value?.value,
-      }));
+        orientation: node.properties?.find(p => p.name === 'orientation')?.value?.value,
+        valuetext: node.role?.value === 'scrollbar' ? await spoken(node) : undefined,
+      })));
     const expectNode = async (role, name, test, what) => {
-      let found;
+      let nodes = [];
       await waitFor(async () => {
-        found = (await tree()).filter(node => node.role === role && node.name === name);
-        return found.some(test);
-      }, () => `${what}: ${role} '${name}' is ${JSON.stringify(found)}`, 10);
+        nodes = (await tree()).filter(node => node.role === role);
+        return nodes.some(node => node.name === name && test(node));
+      }, () => `${what}: no ${role} '${name}' as expected among ${JSON.stringify(nodes)}`, 10);
     };
-    await expectNode('scrollbar', 'Durchmesser der Öffnung in mm', node => node.value === '0,05 mm', 'the aperture bar');
-    await expectNode('scrollbar', 'Wellenlänge in nm', node => node.value === '500 nm', 'the wavelength bar');
+    await expectNode('scrollbar', 'Durchmesser der Öffnung in mm',
+      node => node.valuetext === '0,05 mm' && node.orientation === 'horizontal', 'the aperture bar');
+    await expectNode('scrollbar', 'Wellenlänge in nm', node => node.valuetext === '500 nm', 'the wavelength bar');
     await expectNode('checkbox', 'Spaltblende', node => node.checked === 'true', 'Spaltblende');
     await expectNode('checkbox', 'Kreisblende', node => node.checked === 'false', 'Kreisblende');
     for (const name of ['Speichern in die Zwischenablage', 'Ende', 'Info'])
       await expectNode('button', name, () => true, 'a button');
+    // Blank readouts read as blank, not as their labels.
+    await expectNode('textbox', 'Winkel in Grad', node => node.value === '', 'the blank angle readout');
     // They follow the program: a step of the aperture bar, a ticked box,
     // the readouts under the cursor.
     await reader.mouse.click(656 + 16 + 212, 8 + 148 + 6);
-    await expectNode('scrollbar', 'Durchmesser der Öffnung in mm', node => node.value === '0,051 mm',
+    await expectNode('scrollbar', 'Durchmesser der Öffnung in mm', node => node.valuetext === '0,051 mm',
       'the aperture bar after a step');
     await reader.mouse.click(...KREISBLENDE);
     await expectNode('checkbox', 'Kreisblende', node => node.checked === 'true', 'Kreisblende ticked');

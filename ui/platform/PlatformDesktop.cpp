@@ -21,6 +21,8 @@ void copyImage(const QImage &image, std::function<void()>)
     clipboard->setImage(image);
 }
 
+void valueTextChanged(QWidget *) { }
+
 void programEnded() { }
 
 } // namespace Platform

@@ -1,5 +1,9 @@
 #include "Platform.h"
 
+#include "Accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QBuffer>
 #include <QDir>
 #include <QFontDatabase>
@@ -59,6 +63,7 @@ namespace Platform {
 
 void setUpApplication()
 {
+    leaveHiddenOutOfUpdates();
     const QDir fonts(QStringLiteral(":/fonts"));
     for (const QString &name : fonts.entryList(QDir::Files))
         QFontDatabase::addApplicationFont(fonts.filePath(name));
@@ -82,6 +87,15 @@ void copyImage(const QImage &image, std::function<void()> refused)
     }
     refusal() = std::move(refused);
     ondulix_write_png(reinterpret_cast<const unsigned char *>(png.constData()), int(png.size()));
+}
+
+void valueTextChanged(QWidget *control)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+    if (!accessible || !accessible->valueInterface())
+        return;
+    QAccessibleValueChangeEvent event(control, accessible->valueInterface()->currentValue());
+    QAccessible::updateAccessibility(&event);
 }
 
 void programEnded()
