@@ -20,6 +20,13 @@ const miniBrowser = ['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser', '/u
 if (!miniBrowser)
   throw new Error('no MiniBrowser of WebKitGTK (Debian package: webkit2gtk-driver)');
 
+// A crashed web process can leave a WebDriver call waiting for ever: the
+// whole test has ten minutes.
+setTimeout(() => {
+  console.log('FAIL WebKit: the test did not end within ten minutes');
+  process.exit(1);
+}, 600_000).unref();
+
 const server = await serve(process.env.SITE);
 const screen = await xvfb('1400x1100');
 console.log(`site ${process.env.SITE} at ${server.address}, ${miniBrowser}`);
