@@ -3,16 +3,9 @@
 #include <QVarLengthArray>
 #include <QtMath>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
-
-namespace {
-
-std::size_t indexOf(Curve curve)
-{
-    return curve == Curve::Slit ? 0 : 1;
-}
-
-} // namespace
 
 ChartCanvas::ChartCanvas(const QImage &background)
     : m_background(background)
@@ -25,7 +18,8 @@ ChartCanvas::ChartCanvas(const QImage &background)
 
 void ChartCanvas::trace(Curve curve, const CurvePolyline &polyline)
 {
-    drawCurve(m_canvas, polyline, curveColor(curve), &m_touched[indexOf(curve)]);
+    const CurveKind &kind = curveKind(curve);
+    drawCurve(m_canvas, polyline, QColor(kind.color), &m_touched[kind.index]);
 }
 
 void ChartCanvas::restore()
@@ -91,10 +85,10 @@ QRegion DirtyBands::region(qreal ratio) const
         return QRect(QPoint(qFloor(left / ratio), qFloor(top / ratio)),
             QPoint(qCeil((right + 1) / ratio) - 1, qCeil((bottom + 1) / ratio) - 1));
     };
-    QVarLengthArray<QRegion, ChartCanvas::CurveCount * ChartMapping::Width / BandWidth> parts;
+    QVarLengthArray<QRegion, CurveCount * ChartMapping::Width / BandWidth> parts;
     for (int left = 0; left < width; left += bandWidth) {
         const int right = std::min(left + bandWidth, width) - 1;
-        std::array<QRect, ChartCanvas::CurveCount> band;
+        std::array<QRect, CurveCount> band;
         for (std::size_t i = 0; i < band.size(); ++i) {
             int top = INT_MAX;
             int bottom = INT_MIN;

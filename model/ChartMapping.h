@@ -3,10 +3,9 @@
 #include <array>
 
 /**
- * The fixed pixel geometry of the chart: 640 x 680 pixels, the optical axis
- * at column 320, 1e-4 rad per column, zero intensity on row 620 and 600 rows
- * per unit of intensity. The same mapping serves tracing, the background
- * picture and the cursor readout; it never changes with window or parameters.
+ * The fixed pixel geometry of the chart. The same mapping serves tracing,
+ * the background picture and the cursor readout; it never changes with
+ * window or parameters.
  */
 namespace ChartMapping {
 
@@ -21,7 +20,8 @@ constexpr int FirstColumn = 0;
 constexpr int LastColumn = 640; // traced, though it lies just outside the surface
 constexpr int ColumnCount = LastColumn - FirstColumn + 1;
 
-// Where a trace starts, before its first column.
+// Where the pen stands before a trace's first column: left of the chart, so
+// that of the segment to the first vertex only its end in column 0 shows.
 constexpr int PenStartX = -20;
 constexpr int PenStartY = 600;
 

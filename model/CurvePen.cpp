@@ -1,7 +1,5 @@
 #include "CurvePen.h"
 
-#include "ChartCanvas.h"
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>

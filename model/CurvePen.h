@@ -1,12 +1,12 @@
 #pragma once
 
+#include "TouchedColumns.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPoint>
 
 #include <vector>
-
-struct TouchedColumns;
 
 /**
  * A pen with move-to and line-to, drawing straight, aliased lines onto a

@@ -22,14 +22,15 @@ static_assert(RadiansPerColumnDouble == 1e-4);
 
 } // namespace
 
-QColor curveColor(Curve curve)
+const CurveKind &curveKind(Curve curve)
 {
-    return curve == Curve::Slit ? QColor(0, 0, 0) : QColor(255, 0, 0);
-}
-
-IntensityFunction curveIntensity(Curve curve)
-{
-    return curve == Curve::Slit ? SlitIntensity : CircleIntensity;
+    static constexpr std::array<CurveKind, CurveCount> kinds = { {
+        { SlitIntensity, SlitIntensityEstimate, qRgb(0, 0, 0), 0 },
+        { CircleIntensity, CircleIntensityEstimate, qRgb(255, 0, 0), 1 },
+    } };
+    const CurveKind &kind = kinds[static_cast<std::size_t>(curve)];
+    Q_ASSERT(kind.index == static_cast<std::size_t>(curve));
+    return kind;
 }
 
 CurvePolyline computeCurveExact(IntensityFunction intensity, long double diameter, long double wavelength)
@@ -50,8 +51,7 @@ CurvePolyline computeCurveFast(Curve curve, long double diameter, long double wa
 {
     using namespace ChartMapping;
     clearUpperVectorState();
-    const IntensityFunction exact = curveIntensity(curve);
-    const auto estimate = curve == Curve::Slit ? SlitIntensityEstimate : CircleIntensityEstimate;
+    const CurveKind &kind = curveKind(curve);
     const double d = static_cast<double>(diameter);
     const double l = static_cast<double>(wavelength);
     CurvePolyline polyline;
@@ -60,12 +60,12 @@ CurvePolyline computeCurveFast(Curve curve, long double diameter, long double wa
         const int k = x - AxisColumn;
         int row = BaselineRow - RowsPerUnit;
         if (k != 0) {
-            const double scaled = RowsPerUnit * estimate(k * RadiansPerColumnDouble, d, l);
+            const double scaled = RowsPerUnit * kind.estimate(k * RadiansPerColumnDouble, d, l);
             const double rounded = std::nearbyint(scaled);
             if (std::fabs(std::fabs(scaled - rounded) - 0.5) > RowTieMargin)
                 row = BaselineRow - static_cast<int>(rounded);
             else
-                row = intensityToRow(exact(columnToAngle(x), diameter, wavelength));
+                row = intensityToRow(kind.intensity(columnToAngle(x), diameter, wavelength));
         }
         polyline[static_cast<std::size_t>(x - FirstColumn + 1)] = QPoint(x, row);
     }
@@ -83,5 +83,5 @@ void drawCurve(QImage &surface, const CurvePolyline &polyline, const QColor &col
 
 void traceCurve(QImage &surface, Curve curve, long double diameter, long double wavelength)
 {
-    drawCurve(surface, computeCurveFast(curve, diameter, wavelength), curveColor(curve));
+    drawCurve(surface, computeCurveFast(curve, diameter, wavelength), QColor(curveKind(curve).color));
 }

@@ -11,20 +11,29 @@
 
 struct TouchedColumns;
 
-/**
- * The vertices of one traced curve: the pen's start at (-20, 600), then one
- * point for each of the 641 columns 0..640.
- */
+/** One traced curve: where the pen starts, then a vertex for each column. */
 using CurvePolyline = std::array<QPoint, ChartMapping::ColumnCount + 1>;
 
-/** The two curves the chart can show, with their trace colours. */
+/** The two curves the chart can show. */
 enum class Curve { Slit, Circle };
 
-/** The colour a curve is traced in: black for the slit, pure red for the hole. */
-QColor curveColor(Curve curve);
+/** How many curves the chart can show. */
+constexpr std::size_t CurveCount = 2;
 
-/** The intensity operation a curve is computed with. */
-IntensityFunction curveIntensity(Curve curve);
+/** What a curve is; curveKind() has one for each curve. */
+struct CurveKind {
+    /** The intensity in extended precision, which defines the curve's rows. */
+    IntensityFunction intensity;
+    /** Its double-precision estimate, from which rows are computed faster (see the source). */
+    IntensityEstimate estimate;
+    /** The colour the curve is traced in. */
+    QRgb color;
+    /** The curve's place among the chart's curves, 0 .. CurveCount - 1. */
+    std::size_t index;
+};
+
+/** What @p curve is: the slit traced in black, the circular hole in pure red. */
+const CurveKind &curveKind(Curve curve);
 
 /**
  * Compute the vertices of a curve for aperture size @p diameter and

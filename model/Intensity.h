@@ -51,3 +51,6 @@ double SlitIntensityEstimate(double theta, double diameter, double wavelength);
 
 /** CircleIntensity() in double precision, likewise. */
 double CircleIntensityEstimate(double theta, double diameter, double wavelength);
+
+/** An intensity's double-precision estimate, with the same arguments. */
+using IntensityEstimate = double (*)(double theta, double diameter, double wavelength);
