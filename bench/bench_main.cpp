@@ -1,5 +1,6 @@
 // Speed of the model and of a scroll step, the work the program repeats
 // under the mouse. Run with QT_QPA_PLATFORM=offscreen.
+#include "Application.h"
 #include "CurveTracer.h"
 #include "Intensity.h"
 #include "Unit1.h"
@@ -9,7 +10,6 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QScrollBar>
-#include <QStyleFactory>
 
 #include <benchmark/benchmark.h>
 
@@ -77,7 +77,7 @@ void BM_ScrollStep(benchmark::State &state)
     char name[] = "ondulix_bench";
     char *argv[] = { name, nullptr };
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    Application::setUp();
     TForm1 form;
     form.show();
     form.findChild<QWidget *>(QStringLiteral("Panel5"))->hide();

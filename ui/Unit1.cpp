@@ -1,6 +1,5 @@
 #include "Unit1.h"
 
-#include "Accessibility.h"
 #include "ChartMapping.h"
 #include "ChartView.h"
 #include "ControlStyle.h"
@@ -12,7 +11,6 @@
 #include "ui_Unit1.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -23,12 +21,6 @@ TForm1::TForm1(QWidget *parent)
     , ui(std::make_unique<Ui::TForm1>())
 {
     Q_INIT_RESOURCE(resources);
-
-    // The layout names the classic Windows face; where it is missing the
-    // metric-compatible Liberation Sans takes its place.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-
-    installAccessibility();
 
     // The scroll bars get their start positions here, before any handler is connected.
     ui->setupUi(this);
@@ -118,8 +110,9 @@ void TForm1::setUpControls()
 
 void TForm1::FormCreate()
 {
-    // Qt paints every window through an off-screen backing store, so the
-    // window is double-buffered from the start.
+    // The picture a copy is made in (Button1Click): the chart's size, 32 bits
+    // a pixel as the screen has them. The window itself needs no buffer of its
+    // own: Qt paints every window through an off-screen backing store.
     SnapshotBitmap = QImage(ui->Image1->size(), QImage::Format_RGB32);
 
     Diameter = Units::fromMicrometres(ui->ScrollBar1->value());
@@ -208,7 +201,7 @@ void TForm1::PaintBox1MouseMove(int x, int y)
 
 void TForm1::blankReadout()
 {
-    const QString blank(8, QLatin1Char(' '));
+    const QString blank(BlankReadoutLength, QLatin1Char(' '));
     ui->Winkel->setText(blank);
     ui->Intensitaet->setText(blank);
 }

@@ -60,6 +60,9 @@ private:
     void DrawCircleCurve();
     void traceTickedCurves();
     void blankReadout();
+    // Away from the chart the readouts hold spaces rather than nothing, as
+    // many as they have always held; a screen reader is given them trimmed.
+    static constexpr int BlankReadoutLength = 8;
     void coverControls(bool covered);
     void setUpPanelColours();
     // The controls' style (scroll bars drawn from cached layers, a focus
