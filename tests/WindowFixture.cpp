@@ -1,7 +1,8 @@
 #include "WindowFixture.h"
-#include "Units.h"
 
+#include "Application.h"
 #include "ChartBackground.h"
+#include "Units.h"
 
 #include <QBackingStore>
 #include <QScreen>
@@ -24,6 +25,12 @@ void quietHandler(QtMsgType type, const QMessageLogContext &context, const QStri
 }
 
 } // namespace
+
+void setUpTestApplication()
+{
+    Application::setUp();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
 
 QImage expectedChart(const QList<Curve> &traces, long double diameter, long double wavelength)
 {
@@ -124,6 +131,15 @@ QPoint scrollBarPart(QScrollBar *bar, QStyle::SubControl part)
     return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
 }
 
+const QStringList &WindowFixture::tabOrder()
+{
+    static const QStringList order = { QStringLiteral("ScrollBar1"), QStringLiteral("Durchmesser"),
+        QStringLiteral("CheckBox1"), QStringLiteral("CheckBox2"), QStringLiteral("Button1"), QStringLiteral("Ende"),
+        QStringLiteral("Button2"), QStringLiteral("Winkel"), QStringLiteral("Intensitaet"),
+        QStringLiteral("ScrollBar2"), QStringLiteral("Edit1") };
+    return order;
+}
+
 WindowFixture::WindowFixture()
 {
     // After the test framework's own handler, which it installs when the tests start.
@@ -145,6 +161,28 @@ void WindowFixture::click(const char *name)
 {
     QWidget *w = widget(name);
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+void WindowFixture::act(const QString &action)
+{
+    const QStringList parts = action.split(QLatin1Char('='));
+    if (parts.size() == 2)
+        scrollBar(parts[0].toLatin1().constData())->setValue(parts[1].toInt());
+    else if (action == QLatin1String("Button3"))
+        closeInfo();
+    else
+        click(action.toLatin1().constData());
+}
+
+void WindowFixture::expectTabCycle()
+{
+    const QStringList &order = tabOrder();
+    scrollBar("ScrollBar1")->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), widget("ScrollBar1"));
+    for (int i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), order[i % order.size()]);
+    }
 }
 
 QList<Curve> WindowFixture::tickedCurves() const
@@ -173,4 +211,20 @@ void WindowFixture::closeInfo()
         return chart()->shownImage() == fresh && storeDifference(chart()).isEmpty();
     });
     QVERIFY(shown);
+}
+
+void WindowTestCase::initTestCase()
+{
+    setUpTestApplication();
+}
+
+void WindowTestCase::init()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    f = std::make_unique<WindowFixture>();
+}
+
+void WindowTestCase::cleanup()
+{
+    f.reset();
 }

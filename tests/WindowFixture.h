@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QString>
+#include <QStringList>
 #include <QStyle>
 
 #include <memory>
@@ -34,10 +35,19 @@ QString storeDifference(ChartView *chart);
 /** The centre of @p part of @p bar, where the style draws it. */
 QPoint scrollBarPart(QScrollBar *bar, QStyle::SubControl part);
 
+/**
+ * The application as the program sets it up (Application::setUp), with
+ * German numbers: how every test case that opens the window starts.
+ */
+void setUpTestApplication();
+
 /** A fresh, shown window and handy access to its controls by name. */
 class WindowFixture
 {
 public:
+    /** The controls Tab visits, in order, while the info panel is hidden. */
+    static const QStringList &tabOrder();
+
     WindowFixture();
     ~WindowFixture();
 
@@ -57,7 +67,34 @@ public:
     void closeInfo();
     /** Click @p name's centre. */
     void click(const char *name);
+    /**
+     * Do what a test's table names: "ScrollBar1=64" moves a scroll bar to a
+     * value, "Button3" closes the info panel (closeInfo), and any other name
+     * clicks that control.
+     */
+    void act(const QString &action);
+    /** From ScrollBar1, Tab visits the controls in tabOrder() and comes back to it. */
+    void expectTabCycle();
 
 private:
     std::unique_ptr<TForm1> m_form;
+};
+
+/**
+ * A test case with a fresh window for each test function: the application
+ * set up once (setUpTestApplication), then before each test German numbers
+ * and a new window, after it the window closed. A test case that needs more
+ * declares its own slot and calls these first.
+ */
+class WindowTestCase : public QObject
+{
+    Q_OBJECT
+
+protected slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+protected:
+    std::unique_ptr<WindowFixture> f;
 };

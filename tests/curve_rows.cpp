@@ -41,9 +41,9 @@ int main(int argc, char *argv[])
             if (sample > 0 && pair % sample == 0)
                 std::printf("exact %d %d %016llx %016llx\n", micrometres, nanometres,
                     (unsigned long long)checksum(
-                        computeCurveExact(curveIntensity(Curve::Slit), diameter, wavelength)),
+                        computeCurveExact(curveKind(Curve::Slit).intensity, diameter, wavelength)),
                     (unsigned long long)checksum(
-                        computeCurveExact(curveIntensity(Curve::Circle), diameter, wavelength)));
+                        computeCurveExact(curveKind(Curve::Circle).intensity, diameter, wavelength)));
         }
     }
     return 0;

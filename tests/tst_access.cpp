@@ -4,20 +4,15 @@
 #include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QClipboard>
-#include <QStyleFactory>
 #include <QtTest>
 
 #include <memory>
 
-class TestAccess : public QObject
+class TestAccess : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void everyControlIsNamed_data();
     void everyControlIsNamed();
     void scrollBarsAnnounceTheirField_data();
@@ -29,26 +24,7 @@ private slots:
     void infoPanelKeepsTheKeyboard();
     void focusIsVisible_data();
     void focusIsVisible();
-
-private:
-    std::unique_ptr<WindowFixture> f;
 };
-
-void TestAccess::initTestCase()
-{
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-}
-
-void TestAccess::init()
-{
-    f = std::make_unique<WindowFixture>();
-}
-
-void TestAccess::cleanup()
-{
-    f.reset();
-}
 
 void TestAccess::everyControlIsNamed_data()
 {
@@ -280,27 +256,20 @@ void TestAccess::infoPanelKeepsTheKeyboard()
     QCOMPARE(state(), before);
     QVERIFY(f->form()->isVisible());
     QCOMPARE(f->widget("Panel5")->isVisible(), !closes);
-    for (const char *name : { "ScrollBar1", "Durchmesser", "CheckBox1", "CheckBox2", "Button1", "Ende", "Button2",
-             "Winkel", "Intensitaet", "ScrollBar2", "Edit1" })
-        QCOMPARE(f->widget(name)->isVisible(), closes);
+    for (const QString &name : WindowFixture::tabOrder())
+        QCOMPARE(f->widget(name.toLatin1().constData())->isVisible(), closes);
     if (!closes)
         f->closeInfo();
     // Then everything is reachable again, in the layout's order.
-    const QStringList order = { "ScrollBar1", "Durchmesser", "CheckBox1", "CheckBox2", "Button1", "Ende", "Button2",
-        "Winkel", "Intensitaet", "ScrollBar2", "Edit1" };
     QTRY_COMPARE(QApplication::focusWidget(), f->widget("ScrollBar1"));
-    for (int i = 1; i <= order.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), order[i % order.size()]);
-    }
+    f->expectTabCycle();
 }
 
 void TestAccess::focusIsVisible_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *name : { "ScrollBar1", "Durchmesser", "CheckBox1", "CheckBox2", "Button1", "Ende", "Button2",
-             "Winkel", "Intensitaet", "ScrollBar2", "Edit1", "Button3" })
-        QTest::newRow(name) << QString::fromLatin1(name);
+    for (const QString &name : WindowFixture::tabOrder() + QStringList { QStringLiteral("Button3") })
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 void TestAccess::focusIsVisible()

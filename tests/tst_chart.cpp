@@ -149,7 +149,7 @@ void TestChart::traceColoursAndVertices()
     image.fill(Qt::white);
     traceCurve(image, c, diameter, wavelength);
     const QRgb colour = c == Curve::Slit ? qRgb(0, 0, 0) : qRgb(255, 0, 0);
-    const CurvePolyline poly = computeCurveExact(curveIntensity(c), diameter, wavelength);
+    const CurvePolyline poly = computeCurveExact(curveKind(c).intensity, diameter, wavelength);
     for (int x = 0; x < Width; ++x) {
         const QPoint v = poly[static_cast<std::size_t>(x + 1)];
         QCOMPARE(image.pixel(v), colour);

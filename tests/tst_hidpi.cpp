@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QStyleFactory>
 #include <QtTest>
 
 #include <memory>
@@ -28,8 +27,7 @@ private:
 
 void TestHiDpi::initTestCase()
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    setUpTestApplication();
     f = std::make_unique<WindowFixture>();
     QCOMPARE(f->form()->devicePixelRatio(), 2.0);
 

@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QStyleFactory>
 #include <QtTest>
 
 #include <memory>
@@ -18,14 +17,12 @@ const QString Blank(8, QLatin1Char(' '));
 
 } // namespace
 
-class TestReadout : public QObject
+class TestReadout : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
-    void cleanup();
 
     void readout_data();
     void readout();
@@ -40,24 +37,12 @@ private slots:
 
 private:
     void moveOntoChart();
-    std::unique_ptr<WindowFixture> f;
 };
-
-void TestReadout::initTestCase()
-{
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-}
 
 void TestReadout::init()
 {
-    QLocale::setDefault(German);
-    f = std::make_unique<WindowFixture>();
+    WindowTestCase::init();
     f->closeInfo();
-}
-
-void TestReadout::cleanup()
-{
-    f.reset();
 }
 
 void TestReadout::moveOntoChart()
@@ -203,13 +188,8 @@ void TestReadout::clipboard()
     QFETCH(int, diameter);
     QFETCH(int, wavelength);
     QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
-    for (const QString &action : actions) {
-        const QStringList parts = action.split('=');
-        if (parts.size() == 2)
-            f->scrollBar(parts[0].toLatin1().constData())->setValue(parts[1].toInt());
-        else
-            f->click(action.toLatin1().constData());
-    }
+    for (const QString &action : actions)
+        f->act(action);
     f->click("Button1");
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data->hasImage());

@@ -13,7 +13,6 @@
 #include <QHash>
 #include <QLabel>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QtTest>
 
@@ -60,8 +59,7 @@ private:
 
 void TestSoak::initTestCase()
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    setUpTestApplication();
 }
 
 void TestSoak::scrollBarMoved(QScrollBar *bar, int before)

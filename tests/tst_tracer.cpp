@@ -95,7 +95,7 @@ void TestTracer::fastCurveMatchesExact()
     auto check = [c](int micrometres, int nanometres) {
         const long double d = Units::fromMicrometres(micrometres);
         const long double l = Units::fromNanometres(nanometres);
-        return computeCurveFast(c, d, l) == computeCurveExact(curveIntensity(c), d, l);
+        return computeCurveFast(c, d, l) == computeCurveExact(curveKind(c).intensity, d, l);
     };
     for (int um = 20; um <= 300; ++um)
         for (int nm : { 400, 537, 650 })

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QTimer>
 #include <QtTest>
@@ -24,15 +23,11 @@ const QLocale English(QLocale::English, QLocale::UnitedStates);
 
 } // namespace
 
-class TestWindow : public QObject
+class TestWindow : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void startState();
     void windowGeometryAndScrolling();
     void layout_data();
@@ -53,26 +48,7 @@ private slots:
     void partialExposeKeepsScreenAndChartEqual_data();
     void partialExposeKeepsScreenAndChartEqual();
     void qtTextsAreGerman();
-
-private:
-    std::unique_ptr<WindowFixture> f;
 };
-
-void TestWindow::initTestCase()
-{
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-}
-
-void TestWindow::init()
-{
-    QLocale::setDefault(German);
-    f = std::make_unique<WindowFixture>();
-}
-
-void TestWindow::cleanup()
-{
-    f.reset();
-}
 
 void TestWindow::startState()
 {
@@ -198,15 +174,8 @@ void TestWindow::stackingAndTabOrder()
     QCOMPARE(client->childAt(300, 300), f->widget("PaintBox1"));
     QCOMPARE(client->childAt(660, 12), f->widget("Panel1"));
 
-    // With the info panel hidden, Tab visits the controls in this order.
-    const QStringList order = { "ScrollBar1", "Durchmesser", "CheckBox1", "CheckBox2", "Button1", "Ende", "Button2",
-        "Winkel", "Intensitaet", "ScrollBar2", "Edit1" };
-    f->scrollBar("ScrollBar1")->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), f->widget("ScrollBar1"));
-    for (int i = 1; i <= order.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), order[i % order.size()]);
-    }
+    // With the info panel hidden, Tab visits the controls in the layout's order.
+    f->expectTabCycle();
     // With it shown, its button is the only stop (tst_access covers the keys).
     f->click("Button2");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -315,15 +284,8 @@ void TestWindow::chartAfterHandlers()
     QFETCH(int, diameter);
     QFETCH(int, wavelength);
     f->closeInfo();
-    for (const QString &action : actions) {
-        const QStringList parts = action.split('=');
-        if (parts.size() == 2)
-            f->scrollBar(parts[0].toLatin1().constData())->setValue(parts[1].toInt());
-        else if (action == QLatin1String("Button3"))
-            f->closeInfo();
-        else
-            f->click(action.toLatin1().constData());
-    }
+    for (const QString &action : actions)
+        f->act(action);
     const QImage expected = expectedChart(traces, Units::fromMicrometres(diameter), Units::fromNanometres(wavelength));
     QString diff = firstDifference(f->chart()->shownImage(), expected);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
