@@ -3,8 +3,8 @@
 #  - the model's tests built for WebAssembly, under node;
 #  - the traced rows of every aperture and wavelength, browser build against
 #    the desktop build;
-#  - the site in Debian's Chromium (chromium.mjs) and Firefox ESR (firefox.mjs);
-#    WebKitGTK (webkit.mjs) by hand for now (below).
+#  - the site in Debian's Chromium (chromium.mjs), Firefox ESR (firefox.mjs)
+#    and WebKitGTK (webkit.mjs).
 # usage: tests/web/run.sh DESKTOP_BUILD
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -59,11 +59,11 @@ firefox_test() {
 }
 result "Firefox" firefox_test
 
-# WebKit (webkit.mjs) is run by hand for now: in a fresh Debian 13 root
-# WebKitGTK's web process crashed once (Skia could not compile one of its
-# own shaders: "integer is too large: 255") while loading the page for a
-# second time; the program's page had passed the whole session in it before.
-# SITE=build-web/site E2E_TOOL=build/tests/e2e_tool node tests/web/webkit.mjs
+echo "=== the site in WebKit (WebKitGTK)"
+webkit_test() {
+    SITE=$web_build/site E2E_TOOL=$desktop/tests/e2e_tool node "$here/webkit.mjs"
+}
+result "WebKit" webkit_test
 
 echo "web: $passed passed, $failed failed"
 ((failed == 0))

@@ -38,14 +38,32 @@ const freePort = () => new Promise(resolve => {
   });
 });
 
+// WebKitGTK 2.54's web process now and then aborts in Skia's compiler of
+// its own shaders (seen once in some fifteen runs, as a new session opened
+// the page: "[skia] ... fatal error: "error: 1: integer is too large:
+// 255"", then "WebProcess CRASHED"). That is the engine's own fault, in a
+// part Safari does not have, so a check that failed with that abort in the
+// browser's log runs once more; any other failure, and any other crash,
+// fails at once.
+let skiaAborted = false;
+const drivers = new Set();
+const skiaAbort = /\[skia\].*fatal error/;
+
 // WebKitWebDriver on a free port, MiniBrowser in automation mode, in the
 // browser's language (WebKitGTK takes it from the environment).
 async function webkit(language) {
   const port = await freePort();
   const locale = language.replace('-', '_');
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-    stdio: ['ignore', 'ignore', 'inherit'],
+    stdio: ['ignore', 'ignore', 'pipe'],
     env: { ...process.env, DISPLAY: screen.display, LANGUAGE: locale, ...localeEnvironment(language) },
+  });
+  drivers.add(driver);
+  driver.on('exit', () => drivers.delete(driver));
+  driver.stderr.on('data', chunk => {
+    process.stderr.write(chunk);
+    if (skiaAbort.test(chunk.toString()))
+      skiaAborted = true;
   });
   await waitFor(async () => {
     try {
@@ -67,11 +85,27 @@ async function webkit(language) {
   return page;
 }
 
+// check(), with that one more run.
+async function checkWebKit(name, body) {
+  await check(name, async () => {
+    skiaAborted = false;
+    try {
+      await body();
+    } catch (error) {
+      if (!skiaAborted)
+        throw error;
+      console.log(`WebKit's web process aborted in Skia's shader compiler during "${name}": once more`);
+      skiaAborted = false;
+      await body();
+    }
+  });
+}
+
 const copies = { written: 0, refused: 0 };
 const copied = copiedToX(screen.display, copies);
 
 try {
-  await check('WebKit: the end-to-end session of the desktop', async () => {
+  await checkWebKit('WebKit: the end-to-end session of the desktop', async () => {
     const page = await webkit('de-DE');
     try {
       await open(page, server.address);
@@ -82,7 +116,7 @@ try {
     }
   });
 
-  await check('WebKit: a reload without the server shows the program', async () => {
+  await checkWebKit('WebKit: a reload without the server shows the program', async () => {
     const page = await webkit('de-DE');
     try {
       await expectOffline(page, process.env.SITE);
@@ -91,7 +125,7 @@ try {
     }
   });
 
-  await check('WebKit: numbers follow the browser\'s language: English', async () => {
+  await checkWebKit('WebKit: numbers follow the browser\'s language: English', async () => {
     const page = await webkit('en-US');
     try {
       await expectEnglishNumbers(page, server.address);
@@ -100,6 +134,9 @@ try {
     }
   });
 } finally {
+  // A driver whose browser crashed may not end when asked.
+  for (const driver of drivers)
+    driver.kill('SIGKILL');
   server.stop();
   screen.stop();
 }
