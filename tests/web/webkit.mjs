@@ -60,10 +60,14 @@ async function webkit(language) {
   });
   drivers.add(driver);
   driver.on('exit', () => drivers.delete(driver));
+  let tail = ''; // a line may come in two chunks
   driver.stderr.on('data', chunk => {
     process.stderr.write(chunk);
-    if (skiaAbort.test(chunk.toString()))
+    tail = (tail + chunk.toString()).slice(-4096);
+    if (skiaAbort.test(tail)) {
       skiaAborted = true;
+      tail = '';
+    }
   });
   await waitFor(async () => {
     try {
