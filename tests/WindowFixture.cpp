@@ -13,6 +13,8 @@
 
 namespace {
 
+const QLocale German(QLocale::German, QLocale::Germany);
+
 // The offscreen platform says for every window with a minimum size that it
 // cannot pass size hints on; that says nothing about the program.
 QtMessageHandler defaultHandler = nullptr;
@@ -29,7 +31,7 @@ void quietHandler(QtMsgType type, const QMessageLogContext &context, const QStri
 void setUpTestApplication()
 {
     Application::setUp();
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QLocale::setDefault(German);
 }
 
 QImage expectedChart(const QList<Curve> &traces, long double diameter, long double wavelength)
@@ -220,7 +222,7 @@ void WindowTestCase::initTestCase()
 
 void WindowTestCase::init()
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QLocale::setDefault(German);
     f = std::make_unique<WindowFixture>();
 }
 

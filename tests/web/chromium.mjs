@@ -241,16 +241,11 @@ try {
         await touch('touchMove', x0 + ((x1 - x0) * i) / 10, y0 + ((y1 - y0) * i) / 10);
       await touch('touchEnd');
     };
-    const chartAt2 = async (expected, what) => {
-      let diff;
-      await waitFor(async () => (diff = difference(await shot(tablet, CHART, 'chart'), expected)) === null,
-        () => `${what}: the chart differs from the desktop's at ratio 2 (${diff})`, 10);
-    };
 
     // A tap on "Kreisblende" ticks it.
     await touch('touchStart', ...KREISBLENDE);
     await touch('touchEnd');
-    await chartAt2(desktopChartAt(2, 50, 500, 'slit', 'circle', 'slit'), 'tapping Kreisblende');
+    await expectChart(tablet, desktopChartAt(2, 50, 500, 'slit', 'circle', 'slit'), 'tapping Kreisblende at ratio 2');
     // A finger drawn over the chart: the readouts follow it to where it ends.
     await drag([CHART.x + 100, CHART.y + 300], [CHART.x + 407, CHART.y + 20]);
     await expectField(tablet, WINKEL, '0,50', 'angle where the finger ended');
@@ -265,7 +260,7 @@ try {
     const micrometres = Math.round(Number(text.replace(',', '.')) * 1000);
     if (!(micrometres > 100 && micrometres <= 300))
       throw new Failure(`after the drag the aperture is '${text}'`);
-    await chartAt2(desktopChartAt(2, micrometres, 500, 'slit', 'circle'), `the chart at ${text} mm`);
+    await expectChart(tablet, desktopChartAt(2, micrometres, 500, 'slit', 'circle'), `the chart at ${text} mm at ratio 2`);
     await tablet.close();
   });
 } finally {

@@ -39,7 +39,7 @@ const freePort = () => new Promise(resolve => {
 });
 
 // WebKitGTK 2.54's web process now and then aborts in Skia's compiler of
-// its own shaders (seen once in some fifteen runs, as a new session opened
+// its own shaders (seen once in some twenty runs, as a new session opened
 // the page: "[skia] ... fatal error: "error: 1: integer is too large:
 // 255"", then "WebProcess CRASHED"). That is the engine's own fault, in a
 // part Safari does not have, so a check that failed with that abort in the
@@ -89,18 +89,27 @@ async function webkit(language) {
   return page;
 }
 
-// check(), with that one more run.
-async function checkWebKit(name, body) {
+// check() in a new browser session in the browser's language, with that
+// one more run.
+async function checkWebKit(name, language, body) {
+  const session = async () => {
+    const page = await webkit(language);
+    try {
+      await body(page);
+    } finally {
+      await page.close();
+    }
+  };
   await check(name, async () => {
     skiaAborted = false;
     try {
-      await body();
+      await session();
     } catch (error) {
       if (!skiaAborted)
         throw error;
       console.log(`WebKit's web process aborted in Skia's shader compiler during "${name}": once more`);
       skiaAborted = false;
-      await body();
+      await session();
     }
   });
 }
@@ -109,34 +118,15 @@ const copies = { written: 0, refused: 0 };
 const copied = copiedToX(screen.display, copies);
 
 try {
-  await checkWebKit('WebKit: the end-to-end session of the desktop', async () => {
-    const page = await webkit('de-DE');
-    try {
-      await open(page, server.address);
-      await endToEnd(page, copied);
-      console.log(`WebKit copies: ${copies.written} on the clipboard, ${copies.refused} refused with the message`);
-    } finally {
-      await page.close();
-    }
+  await checkWebKit('WebKit: the end-to-end session of the desktop', 'de-DE', async page => {
+    await open(page, server.address);
+    await endToEnd(page, copied);
+    console.log(`WebKit copies: ${copies.written} on the clipboard, ${copies.refused} refused with the message`);
   });
-
-  await checkWebKit('WebKit: a reload without the server shows the program', async () => {
-    const page = await webkit('de-DE');
-    try {
-      await expectOffline(page, process.env.SITE);
-    } finally {
-      await page.close();
-    }
-  });
-
-  await checkWebKit('WebKit: numbers follow the browser\'s language: English', async () => {
-    const page = await webkit('en-US');
-    try {
-      await expectEnglishNumbers(page, server.address);
-    } finally {
-      await page.close();
-    }
-  });
+  await checkWebKit('WebKit: a reload without the server shows the program', 'de-DE',
+    page => expectOffline(page, process.env.SITE));
+  await checkWebKit('WebKit: numbers follow the browser\'s language: English', 'en-US',
+    page => expectEnglishNumbers(page, server.address));
 } finally {
   // A driver whose browser crashed may not end when asked.
   for (const driver of drivers)
