@@ -12,7 +12,8 @@
 # The bare root of each release is kept as a tarball in $ONDULIX_FRESH_CACHE
 # (default /var/cache/ondulix-fresh) and made again when missing. Packages
 # that apt downloads are kept there too, so a second run saves the download
-# but still installs everything anew. The web edition's toolchain cache
+# but still installs everything anew; each root downloads into a folder of its
+# own, so that several roots can run at once. The web edition's toolchain cache
 # ($ONDULIX_WEB_CACHE, default /var/cache/ondulix-web: Qt and ALGLIB for
 # WebAssembly, see wasm-toolchain.sh) is the machine's own, seen in the root
 # at the same place, so that a root builds Qt only when the machine has none. The root of a run lives in its own
@@ -73,39 +74,57 @@ tarball=$cache/$release.tar
 ) 9> "$cache/$release.lock"
 
 root=$(mktemp -d /var/tmp/ondulix-fresh-$release.XXXXXX)
-cleanup() { rm -rf --one-file-system "$root"; }
+keep_downloads() { :; }
+cleanup() { keep_downloads; rm -rf --one-file-system "$root"; }
 trap cleanup EXIT
 tar -C "$root" -xf "$tarball"
-cp /etc/resolv.conf "$root/etc/resolv.conf" 2> /dev/null || true
-# The machine's certificate authorities, for a registry reached over https
-# through the machine's own network set-up (npm).
-cp /etc/ssl/certs/ca-certificates.crt "$root/etc/ssl/machine-ca.crt" 2> /dev/null || true
+fail() { echo "fresh-debian.sh: $*" >&2; exit 1; }
+# The machine's name resolution, where it has a file for it.
+if [[ -e /etc/resolv.conf ]]; then
+    cp -L /etc/resolv.conf "$root/etc/resolv.conf" || fail "cannot copy /etc/resolv.conf into the root"
+fi
+# The certificate authorities this machine trusts, so that the root reaches
+# an https registry (npm) exactly as the machine does, through whatever the
+# machine's network puts between. A minimal root has no /etc/ssl of its own.
+machine_ca=${NODE_EXTRA_CA_CERTS:-/etc/ssl/certs/ca-certificates.crt}
+[[ -s $machine_ca ]] ||
+    fail "this machine has no certificate bundle at $machine_ca (install ca-certificates, or set NODE_EXTRA_CA_CERTS)"
+mkdir -p "$root/etc/ssl" && cp -L "$machine_ca" "$root/etc/ssl/machine-ca.crt" ||
+    fail "cannot copy the machine's certificate authorities ($machine_ca) into the root"
 git clone -q --no-local "$project" "$root/src/ondulix"
+# The root gets a download folder of its own, filled with hard links to the
+# packages kept for this release: two roots of one release at once would
+# otherwise wait on, or fail at, apt's lock of a shared folder. What the root
+# downloaded is put back into the kept folder when it ends.
+archives=$root/var/cache/apt/archives
+mkdir -p "$archives/partial"
+find "$cache/apt-$release" -maxdepth 1 -name '*.deb' -exec cp -l -t "$archives" {} + 2> /dev/null ||
+    find "$cache/apt-$release" -maxdepth 1 -name '*.deb' -exec cp -t "$archives" {} +
+keep_downloads() {
+    find "$archives" -maxdepth 1 -name '*.deb' -exec cp -n -t "$cache/apt-$release" {} + || true
+}
 
-# Inside the new namespaces: the kernel's file systems, the apt download
-# cache, the share, then the command. A PID namespace ends every process the
+# Inside the new namespaces: the kernel's file systems, the web cache, the
+# share, then the command. A PID namespace ends every process the
 # command left behind (X servers, the program) when the command ends.
 inner='
 set -e
-root=$1 share=$2 archives=$3 web_cache=$4 command=$5
+root=$1 share=$2 web_cache=$3 command=$4
 mount -t proc proc "$root/proc"
 mount -t sysfs sys "$root/sys"
 mount --rbind /dev "$root/dev"
 mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
-mount --bind "$archives" "$root/var/cache/apt/archives"
 mkdir -p "$root/var/cache/ondulix-web"
 mount --bind "$web_cache" "$root/var/cache/ondulix-web"
 if [[ -n $share ]]; then mkdir -p "$root/share"; mount --bind "$share" "$root/share"; fi
-ca=()
-[[ -s $root/etc/ssl/machine-ca.crt ]] && ca=(NODE_EXTRA_CA_CERTS=/etc/ssl/machine-ca.crt)
-exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb CI=true "${ca[@]}" \
+exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb CI=true NODE_EXTRA_CA_CERTS=/etc/ssl/machine-ca.crt \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     /bin/bash -c "cd /src/ondulix && $command"
 '
 # In the background, so that a signal reaches this script's trap at once:
 # bash runs a trap only after the foreground command has ended.
 unshare --mount --pid --fork --kill-child --propagation private \
-    bash -c "$inner" inner "$root" "$share" "$cache/apt-$release" "$web_cache" "$command" &
+    bash -c "$inner" inner "$root" "$share" "$web_cache" "$command" &
 namespace=$!
 # Interrupted: end the namespace's first process, and with it every process
 # in the namespace and its mounts; then the EXIT trap removes the root.
