@@ -7,9 +7,10 @@
 // screen the whole window shows, sharp, and works by touch.
 // usage: SITE=build-web/site E2E_TOOL=build/tests/e2e_tool node chromium.mjs
 import {
-  CHART, DURCHMESSER, ENDE, HINWEIS, INFO, INTENSITAET, KREISBLENDE, SPEICHERN, WINKEL, Failure, check, chromium,
-  clipboardPicture, desktopChart, desktopChartAt, difference, differenceOutside, endToEnd, expectChart,
-  expectEnglishNumbers, expectField, fieldText, finish, open, serve, shot, waitFor,
+  CHART, DURCHMESSER, HINWEIS, INFO, INTENSITAET, KREISBLENDE, SPEICHERN, WINKEL, Failure, check, chromium,
+  clipboardPicture, copiedOrRefused, desktopChart, desktopChartAt, difference, differenceOutside, endToEnd,
+  expectChart, expectEnded, expectEnglishNumbers, expectField, fieldText, finish, open, serve, shot,
+  singleFileOnDisk, waitFor,
 } from './lib.mjs';
 
 const site = process.env.SITE;
@@ -19,18 +20,18 @@ console.log(`site ${site} at ${server.address}`);
 
 // A page as a user has it: in front, with the focus (headless pages have
 // none of their own, and the Clipboard API asks for it), 1280 x 1024.
-async function newPage(browser, { clipboard = true } = {}) {
+async function newPage(browser, { clipboard = true, at = origin } = {}) {
   const context = browser.defaultBrowserContext();
   await context.clearPermissionOverrides();
   if (clipboard)
-    await context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await context.overridePermissions(at, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 1024, deviceScaleFactor: 1 });
   const session = await page.createCDPSession();
   await session.send('Emulation.setFocusEmulationEnabled', { enabled: true });
   if (!clipboard) {
     await session.send('Browser.setPermission',
-      { origin, permission: { name: 'clipboard-write', allowWithoutSanitization: false }, setting: 'denied' });
+      { origin: at, permission: { name: 'clipboard-write', allowWithoutSanitization: false }, setting: 'denied' });
   }
   page.on('pageerror', error => console.log(`page error: ${error.message}`));
   return page;
@@ -117,13 +118,7 @@ try {
 
   await check('"Ende" ends the program, and the page says so', async () => {
     await open(page, server.address);
-    await page.mouse.click(...ENDE);
-    const message = await waitFor(() => page.$eval('#status', status => !status.hidden && status.textContent),
-      'the page did not say that the program ended', 10);
-    if (!/Ondulix wurde beendet/.test(message) || !/beendet/.test(message) || !/[Nn]eu laden/.test(message))
-      throw new Failure(`the page says '${message}'`);
-    if (await page.$eval('#screen', screen => !screen.hidden || screen.childElementCount > 0))
-      throw new Failure('the program\'s screen is still in the page');
+    await expectEnded(page);
   });
   await page.close();
 
@@ -275,6 +270,53 @@ await check('numbers follow the browser\'s language: English', async () => {
   } finally {
     await english.close();
   }
+});
+
+// Ondulix.html opened from disk, with the network off: the page is the
+// site's program, asks for nothing but itself, and says nothing on the
+// console. A page from disk may read the clipboard when allowed, as the
+// tests read the fields; whether it may write a picture is the browser's
+// choice: the copy either lands or the window says that it was refused.
+async function fromDisk(language, body) {
+  const browser = await chromium(language);
+  try {
+    const address = singleFileOnDisk();
+    const page = await newPage(browser, { at: 'file://' });
+    await page.setOfflineMode(true);
+    const requests = [];
+    const complaints = [];
+    page.on('request', request => {
+      if (!request.url().startsWith('data:'))
+        requests.push(request.url());
+    });
+    page.on('console', message => {
+      if (message.type() === 'error' || message.type() === 'warn')
+        complaints.push(message.text());
+    });
+    page.on('pageerror', error => complaints.push(error.message));
+    await body(page, address);
+    if (!requests.includes(address))
+      throw new Failure(`the page's own request was not seen: ${requests.join(', ')}`);
+    const others = requests.filter(url => url !== address);
+    if (others.length)
+      throw new Failure(`the page asked for more than itself: ${others.join(', ')}`);
+    if (complaints.length)
+      throw new Failure(`the console says: ${complaints.join(' | ')}`);
+  } finally {
+    await browser.close();
+  }
+}
+const fileCopies = { written: 0, refused: 0 };
+await check('Ondulix.html from disk, without a network: the desktop\'s session, "Ende", nothing asked for', async () => {
+  await fromDisk('de-DE', async (page, address) => {
+    await open(page, address);
+    await endToEnd(page, copiedOrRefused(page => clipboardPicture(page).catch(() => null), fileCopies));
+    console.log(`Chromium copies from disk: ${fileCopies.written} on the clipboard, ${fileCopies.refused} refused with the message`);
+    await expectEnded(page);
+  });
+});
+await check('Ondulix.html from disk: numbers follow the browser\'s language: English', async () => {
+  await fromDisk('en-US', (page, address) => expectEnglishNumbers(page, address));
 });
 
 server.stop();

@@ -5,7 +5,8 @@
 // numbers follow the browser's language (intl.accept_languages).
 // usage: SITE=build-web/site E2E_TOOL=build/tests/e2e_tool node firefox.mjs
 import {
-  check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, firefox, open, serve, xvfb,
+  check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, firefox, open, serve, singleFileOnDisk,
+  xvfb,
 } from './lib.mjs';
 
 const server = await serve(process.env.SITE);
@@ -32,6 +33,13 @@ try {
   });
   await check('Firefox: a reload without the server shows the program', async () => {
     await expectOffline(page, process.env.SITE);
+  });
+  await check('Firefox: Ondulix.html from disk: the desktop\'s session', async () => {
+    const before = { ...copies };
+    await open(page, singleFileOnDisk());
+    await endToEnd(page, copied);
+    console.log(`Firefox copies from disk: ${copies.written - before.written} on the clipboard, `
+      + `${copies.refused - before.refused} refused with the message`);
   });
 } finally {
   await browser.close();

@@ -2,10 +2,10 @@
 // browser, the desktop's pictures to compare with (e2e_tool), and waiting
 // on conditions.
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
@@ -378,6 +378,11 @@ export async function endToEnd(page, copied) {
 // another program reads it), or the window shows the German message of a
 // refused copy and nothing else changes. Counts each outcome in copies.
 export function copiedToX(display, copies) {
+  return copiedOrRefused(() => xClipboardPicture(display), copies);
+}
+// The same with the clipboard's picture as picture(page) reads it (a file,
+// or null while there is none).
+export function copiedOrRefused(picture, copies) {
   const whole = { x: 0, y: 0, width: 969, height: 689 };
   return async (page, expected, what) => {
     await textClipboard(page).write('another program\'s text');
@@ -385,9 +390,9 @@ export function copiedToX(display, copies) {
     const message = await shot(page, HINWEIS, 'hint-before');
     await page.mouse.click(...SPEICHERN);
     const outcome = await waitFor(async () => {
-      const picture = xClipboardPicture(display);
-      if (picture)
-        return { picture };
+      const copy = await picture(page);
+      if (copy)
+        return { picture: copy };
       if (difference(await shot(page, HINWEIS, 'hint'), message) !== null)
         return { refused: true };
       return undefined;
@@ -415,4 +420,40 @@ export async function expectEnglishNumbers(page, address) {
   await expectField(page, DURCHMESSER, '0.05', 'Durchmesser in English');
   await page.mouse.move(CHART.x + 407, CHART.y + 20);
   await expectField(page, WINKEL, '0.50', 'angle in English');
+}
+
+// "Ende" ends the program, and the page says so; nothing of the program
+// stays in it.
+export async function expectEnded(page) {
+  await page.mouse.click(...ENDE);
+  const message = await waitFor(() => page.$eval('#status', status => !status.hidden && status.textContent),
+    'the page did not say that the program ended', 10);
+  if (!/Ondulix wurde beendet/.test(message) || !/[Nn]eu laden/.test(message))
+    throw new Failure(`the page says '${message}'`);
+  if (await page.$eval('#screen', screen => !screen.hidden || screen.childElementCount > 0))
+    throw new Failure('the program\'s screen is still in the page');
+}
+
+// Ondulix.html (SINGLE) as a teacher has it: renamed by the browser's
+// download, in a folder whose name has spaces, an umlaut and a dash, on a
+// read-only medium. Read-only for root too where the test may mount
+// (PRIVATE_MOUNTS: in a mount namespace of its own), else by its mode.
+// Returns its file: address.
+let copiesOnDisk = 0;
+export function singleFileOnDisk() {
+  const folder = join(work, `Unterricht Physik – Klasse 10 (Übung ${++copiesOnDisk})`);
+  const file = join(folder, 'Ondulix (1).html');
+  mkdirSync(folder);
+  copyFileSync(process.env.SINGLE, file);
+  chmodSync(file, 0o444);
+  chmodSync(folder, 0o555);
+  if (process.env.PRIVATE_MOUNTS) {
+    execFileSync('mount', ['--bind', '-o', 'ro', folder, folder]);
+    process.on('exit', () => execFileSync('umount', [folder]));
+  }
+  try {
+    writeFileSync(join(folder, 'probe'), '');
+    console.log(`note: ${folder} is writable for this user (no read-only mount)`);
+  } catch { }
+  return pathToFileURL(file).href;
 }

@@ -3,8 +3,8 @@
 #  - the model's tests built for WebAssembly, under node;
 #  - the traced rows of every aperture and wavelength, browser build against
 #    the desktop build;
-#  - the site in Debian's Chromium (chromium.mjs), Firefox ESR (firefox.mjs)
-#    and WebKitGTK (webkit.mjs).
+#  - the site, and Ondulix.html opened from disk, in Debian's Chromium
+#    (chromium.mjs), Firefox ESR (firefox.mjs) and WebKitGTK (webkit.mjs).
 # usage: tests/web/run.sh DESKTOP_BUILD
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,23 +47,28 @@ same_rows() {
 }
 result "the same rows in both builds" same_rows
 
-echo "=== the site in Chromium"
-chromium_test() {
-    SITE=$web_build/site E2E_TOOL=$desktop/tests/e2e_tool node "$here/chromium.mjs"
+# The site and Ondulix.html in each engine. As root, each test runs in a
+# mount namespace of its own, where its copy of Ondulix.html lies in a
+# read-only mount. (In a chroot, such as CI's fresh roots, / is no mount
+# whose propagation could be changed: there the namespace keeps what the
+# root's own namespace has.)
+browser_test() { # $1 the test's script
+    local private=() propagation=private
+    if ((EUID == 0)); then
+        unshare --mount --propagation private true 2> /dev/null || propagation=unchanged
+        unshare --mount --propagation "$propagation" true ||
+            { echo "unshare: no mount namespace for the read-only folder" >&2; return 1; }
+        private=(unshare --mount --propagation "$propagation" env PRIVATE_MOUNTS=1)
+    fi
+    SITE=$web_build/site SINGLE=$web_build/Ondulix.html E2E_TOOL=$desktop/tests/e2e_tool \
+        "${private[@]}" node "$here/$1"
 }
-result "Chromium" chromium_test
-
-echo "=== the site in Firefox ESR"
-firefox_test() {
-    SITE=$web_build/site E2E_TOOL=$desktop/tests/e2e_tool node "$here/firefox.mjs"
-}
-result "Firefox" firefox_test
-
-echo "=== the site in WebKit (WebKitGTK)"
-webkit_test() {
-    SITE=$web_build/site E2E_TOOL=$desktop/tests/e2e_tool node "$here/webkit.mjs"
-}
-result "WebKit" webkit_test
+echo "=== the site and Ondulix.html in Chromium"
+result "Chromium" browser_test chromium.mjs
+echo "=== the site and Ondulix.html in Firefox ESR"
+result "Firefox" browser_test firefox.mjs
+echo "=== the site and Ondulix.html in WebKit (WebKitGTK)"
+result "WebKit" browser_test webkit.mjs
 
 echo "web: $passed passed, $failed failed"
 ((failed == 0))

@@ -10,8 +10,8 @@ import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import {
-  check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, localeEnvironment, open, serve, waitFor,
-  xClipboardText, xvfb,
+  check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, localeEnvironment, open, serve,
+  singleFileOnDisk, waitFor, xClipboardText, xvfb,
 } from './lib.mjs';
 import { WebDriverPage } from './webdriver-page.mjs';
 
@@ -38,11 +38,13 @@ const freePort = () => new Promise(resolve => {
   });
 });
 
-// WebKitGTK 2.54's web process now and then aborts in Skia's compiler of
-// its own shaders (seen once in some twenty runs, as a new session opened
-// the page: "[skia] ... fatal error: "error: 1: integer is too large:
-// 255"", then "WebProcess CRASHED"). That is the engine's own fault, in a
-// part Safari does not have, so a check that failed with that abort in the
+// WebKitGTK 2.54's web process now and then aborted in Skia's compiler of
+// its own GPU shaders (seen once in some twenty runs, as a new session
+// opened the page: "[skia] ... fatal error: "error: 1: integer is too large:
+// 255"", then "WebProcess CRASHED"). The browser here has no GPU: it draws
+// with Skia's software path (WEBKIT_SKIA_ENABLE_CPU_RENDERING), as WebKitGTK
+// does on a machine without usable graphics drivers, and compiles no such
+// shaders. Should the abort still come, a check that failed with it in the
 // browser's log runs once more; any other failure, and any other crash,
 // fails at once.
 let skiaAborted = false;
@@ -56,7 +58,8 @@ async function webkit(language) {
   const locale = language.replace('-', '_');
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
     stdio: ['ignore', 'ignore', 'pipe'],
-    env: { ...process.env, DISPLAY: screen.display, LANGUAGE: locale, ...localeEnvironment(language) },
+    env: { ...process.env, DISPLAY: screen.display, LANGUAGE: locale, ...localeEnvironment(language),
+      WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' },
   });
   drivers.add(driver);
   driver.on('exit', () => drivers.delete(driver));
@@ -127,6 +130,13 @@ try {
     page => expectOffline(page, process.env.SITE));
   await checkWebKit('WebKit: numbers follow the browser\'s language: English', 'en-US',
     page => expectEnglishNumbers(page, server.address));
+  await checkWebKit('WebKit: Ondulix.html from disk: the desktop\'s session', 'de-DE', async page => {
+    const before = { ...copies };
+    await open(page, singleFileOnDisk());
+    await endToEnd(page, copied);
+    console.log(`WebKit copies from disk: ${copies.written - before.written} on the clipboard, `
+      + `${copies.refused - before.refused} refused with the message`);
+  });
 } finally {
   // A driver whose browser crashed may not end when asked.
   for (const driver of drivers)
