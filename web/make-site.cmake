@@ -48,7 +48,7 @@ function(base64 file variable)
 endfunction()
 
 function(compress name)
-  execute_process(COMMAND ${GZIP} -9 -n -k -f ${SITE}/${name} RESULT_VARIABLE failed)
+  execute_process(COMMAND ${ZOPFLI} --i5 -c ${SITE}/${name} OUTPUT_FILE ${SITE}/${name}.gz RESULT_VARIABLE failed)
   if(NOT failed)
     execute_process(COMMAND ${BROTLI} -q 11 -k -f ${SITE}/${name} RESULT_VARIABLE failed)
   endif()
