@@ -449,11 +449,21 @@ export function singleFileOnDisk() {
   chmodSync(folder, 0o555);
   if (process.env.PRIVATE_MOUNTS) {
     execFileSync('mount', ['--bind', '-o', 'ro', folder, folder]);
-    process.on('exit', () => execFileSync('umount', [folder]));
+    process.on('exit', () => {
+      try {
+        execFileSync('umount', [folder]);
+      } catch { } // the namespace ends with the test all the same
+    });
   }
+  let writable = true;
   try {
     writeFileSync(join(folder, 'probe'), '');
-    console.log(`note: ${folder} is writable for this user (no read-only mount)`);
-  } catch { }
+  } catch {
+    writable = false;
+  }
+  if (writable && process.env.PRIVATE_MOUNTS)
+    throw new Failure(`the folder for Ondulix.html stayed writable: ${folder}`);
+  if (writable)
+    console.log(`note: ${folder} is writable for this user (root, without a mount of its own)`);
   return pathToFileURL(file).href;
 }
