@@ -184,10 +184,12 @@ void TestSoak::randomActions()
         const int kind = pick(100);
         QString action;
         if (kind < 30) {
+            // Never the window's corner (0, 0): QTest takes a null point
+            // for the widget's centre, and the cursor would go there instead.
             QPoint to;
             do
                 to = QPoint(pick(SoakWindow.width()), pick(SoakWindow.height()));
-            while (to == lastCursor);
+            while (to == lastCursor || to.isNull());
             action = QStringLiteral("move to %1,%2").arg(to.x()).arg(to.y());
             move(to);
         } else if (kind < 45) {
