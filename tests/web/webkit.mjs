@@ -45,9 +45,8 @@ const freePort = () => new Promise(resolve => {
 // with Skia's software path (WEBKIT_SKIA_ENABLE_CPU_RENDERING), as WebKitGTK
 // does on a machine without usable graphics drivers, and so keeps off the
 // GPU path where the abort was seen (20 runs since, none aborted). Should
-// the abort still come, a check that failed with it in the
-// browser's log runs once more; any other failure, and any other crash,
-// fails at once.
+// the abort still come, a check that failed with it in the browser's log
+// runs once more; any other failure, and any other crash, fails at once.
 let skiaAborted = false;
 const drivers = new Set();
 const skiaAbort = /\[skia\].*fatal error/;
