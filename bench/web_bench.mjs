@@ -1,24 +1,35 @@
 // The web edition's size and speed in Debian's headless Chromium, with the
 // site on the plain static server:
 //  - the bytes a first visit transfers (what the server sent, compressed),
-//    and the site's files compressed with gzip and with brotli;
+//    the site's files compressed with gzip and with brotli, Ondulix.html;
 //  - the time from navigation to the window's first frame (the info panel
 //    over the chart), and to the start chart after the panel is closed;
 //  - a scroll step: the aperture bar dragged to and fro across its range
-//    with the arrow keys, each step given a frame of its own; the main
-//    thread's busy time (script, painting, compositing) per step, and the
-//    script's part of it (the program and Qt's wasm layer); against the
-//    desktop's scroll step (ondulix_bench) measured in the same run.
-// usage: SITE=build-web/site DESKTOP_BENCH=build/bench/ondulix_bench \
+//    with the arrow keys, each step given a frame of its own. Per step: the
+//    main thread's busy time (script, painting, compositing) and the
+//    script's part of it (the program and Qt's wasm layer). The same
+//    harness drives a bare page that puts a new 640 x 680 picture into a
+//    canvas at each step: what any page that shows a new chart per frame
+//    costs the browser. The program's own time is the difference.
+//  - the same drag with the CPU slowed down four times (Chromium's CPU
+//    throttling, a cheap Chromebook): the steps that missed a 60 Hz frame;
+//  - the desktop's scroll step (ondulix_bench) in the same run.
+// usage: SITE=build-web/site [SINGLE=build-web/Ondulix.html] \
+//        [DESKTOP_BENCH=build/bench/ondulix_bench] [PROFILE=profile.txt] \
 //        node bench/web_bench.mjs [RUNS]
+// With PROFILE, the last run's unthrottled drag is also sampled by
+// Chromium's profiler, and the functions that took the most time are
+// written to that file (a build linked with --profiling-funcs names the
+// program's own functions).
 import { execFileSync } from 'node:child_process';
-import { readdirSync, statSync } from 'node:fs';
+import { readdirSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { CLOSE_INFO, CHART, chromium, serve, sleep } from '../tests/web/lib.mjs';
 
 const site = process.env.SITE;
 const runs = Number(process.argv[2] ?? 5);
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const FRAME = 1000 / 60;
 
 function siteBytes(suffix) {
   let total = 0;
@@ -43,21 +54,114 @@ async function firstDrawn(page, clip, started) {
   }
 }
 
+// To and fro across the aperture bar's range: 250 steps right to its end,
+// 280 left to its start, 30 back to 50 µm.
+const KEYS = [...Array(250).fill('ArrowRight'), ...Array(280).fill('ArrowLeft'), ...Array(30).fill('ArrowRight')];
+
+// The keys, one a frame, to the element that has the keyboard. Per step:
+// the main thread's busy time and the script's (ms), and the time from
+// each step's frame to the next one's (ms).
+async function drag(page, session, keys = KEYS) {
+  const busy = async () => {
+    const { metrics } = await session.send('Performance.getMetrics');
+    return Object.fromEntries(metrics.map(metric => [metric.name, metric.value]));
+  };
+  const before = await busy();
+  const frames = await page.evaluate(async keys => {
+    // Qt takes the keys at its window element; each step waits a frame, as a drag would.
+    let target = document.activeElement;
+    while (target?.shadowRoot?.activeElement)
+      target = target.shadowRoot.activeElement;
+    const frame = () => new Promise(resolve => requestAnimationFrame(time => setTimeout(() => resolve(time), 0)));
+    const times = [await frame()];
+    for (const key of keys) {
+      for (const type of ['keydown', 'keyup'])
+        target.dispatchEvent(new KeyboardEvent(type, { key, code: key, bubbles: true, composed: true, cancelable: true }));
+      times.push(await frame());
+    }
+    return times.slice(1).map((time, i) => time - times[i]);
+  }, keys);
+  const after = await busy();
+  const per = name => (after[name] - before[name]) / keys.length * 1000;
+  return { task: per('TaskDuration'), script: per('ScriptDuration'), frames };
+}
+
+// A page that does at each key what any page showing a new chart per frame
+// must: a new 640 x 680 picture, put into a canvas at the next frame.
+const BARE_PAGE = `<!doctype html><html><body style="margin:0;background:rgb(93,93,93)">
+<canvas width="640" height="680" tabindex="0" style="position:fixed;left:8px;top:8px"></canvas>
+<script>
+const canvas = document.querySelector('canvas');
+const context = canvas.getContext('2d');
+const picture = context.createImageData(640, 680);
+const words = new Uint32Array(picture.data.buffer);
+let step = 0, pending = false;
+canvas.addEventListener('keydown', () => {
+  words.fill(0xff000000 | ((++step * 2654435761) >>> 8));
+  if (!pending) {
+    pending = true;
+    requestAnimationFrame(() => { pending = false; context.putImageData(picture, 0, 0); });
+  }
+});
+canvas.focus();
+</script></body></html>`;
+
+async function newPage(context) {
+  const page = await context.newPage();
+  const [width, height] = (process.env.VIEWPORT ?? '1280x1024').split('x').map(Number);
+  await page.setViewport({ width, height, deviceScaleFactor: 1 });
+  const session = await page.createCDPSession();
+  await session.send('Performance.enable');
+  return { page, session };
+}
+
+// Both drags on the page as it stands: at full speed, and throttled four times.
+async function bothDrags(page, session, profile) {
+  if (profile) {
+    await session.send('Profiler.enable');
+    await session.send('Profiler.setSamplingInterval', { interval: 100 });
+    await session.send('Profiler.start');
+  }
+  const full = await drag(page, session);
+  if (profile)
+    writeProfile((await session.send('Profiler.stop')).profile);
+  await session.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  const slow = await drag(page, session);
+  await session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  return { full, slow };
+}
+
+// The functions the samples fell in, by their own time.
+function writeProfile(profile) {
+  const nodes = new Map(profile.nodes.map(node => [node.id, node]));
+  const self = new Map();
+  let total = 0;
+  profile.samples.forEach((id, i) => {
+    const { functionName, url } = nodes.get(id).callFrame;
+    const name = functionName || `(anonymous ${url.split('/').pop()})`;
+    const time = profile.timeDeltas[i + 1] ?? 0;
+    if (name === '(idle)')
+      return;
+    self.set(name, (self.get(name) ?? 0) + time);
+    total += time;
+  });
+  const lines = [...self].sort((a, b) => b[1] - a[1]).slice(0, Number(process.env.PROFILE_LINES ?? 40))
+    .map(([name, time]) => `${(time / total * 100).toFixed(1).padStart(5)} %  ${(time / 1000 / KEYS.length).toFixed(3)} ms/step  ${name}`);
+  writeFileSync(process.env.PROFILE, `busy: ${(total / 1000 / KEYS.length).toFixed(3)} ms/step (sampled)\n${lines.join('\n')}\n`);
+}
+
 const server = await serve(site);
 const browser = await chromium('de-DE');
-const transfers = [], firstFrames = [], startCharts = [], steps = [], scripts = [];
+const transfers = [], firstFrames = [], startCharts = [];
+const program = { full: [], slow: [] }, bare = { full: [], slow: [] };
 try {
   for (let run = 0; run < runs; run++) {
     const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    const [width, height] = (process.env.VIEWPORT ?? '1280x1024').split('x').map(Number);
-    await page.setViewport({ width, height, deviceScaleFactor: 1 });
-    const session = await page.createCDPSession();
+    const { page, session } = await newPage(context);
     await session.send('Network.enable');
     await session.send('Network.setCacheDisabled', { cacheDisabled: true });
     let transferred = 0;
     session.on('Network.loadingFinished', event => { transferred += event.encodedDataLength; });
-    await session.send('Performance.enable');
 
     // The info panel's title, in the window's first frame.
     const title = { x: 300, y: 50, width: 40, height: 16 };
@@ -76,30 +180,16 @@ try {
     await page.waitForNetworkIdle({ idleTime: 500 });
     transfers.push(transferred);
 
-    // The aperture bar has the keyboard after the panel closed. To and fro:
-    // 250 steps right to its end, 280 left to its start, 30 back to 50 µm.
-    const keys = [...Array(250).fill('ArrowRight'), ...Array(280).fill('ArrowLeft'), ...Array(30).fill('ArrowRight')];
-    const busy = async () => {
-      const { metrics } = await session.send('Performance.getMetrics');
-      return Object.fromEntries(metrics.map(metric => [metric.name, metric.value]));
-    };
-    const before = await busy();
-    await page.evaluate(async keys => {
-      // Qt takes the keys at its window element; each step waits a frame, as a drag would.
-      let target = document.activeElement;
-      while (target?.shadowRoot?.activeElement)
-        target = target.shadowRoot.activeElement;
-      const frame = () => new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0)));
-      for (const key of keys) {
-        for (const type of ['keydown', 'keyup'])
-          target.dispatchEvent(new KeyboardEvent(type, { key, code: key, bubbles: true, composed: true, cancelable: true }));
-        await frame();
-      }
-    }, keys);
-    const after = await busy();
-    const per = name => (after[name] - before[name]) / keys.length * 1000;
-    steps.push(per('TaskDuration'));
-    scripts.push(per('ScriptDuration'));
+    // The aperture bar has the keyboard after the panel closed.
+    const drags = await bothDrags(page, session, process.env.PROFILE && run === runs - 1);
+    program.full.push(drags.full);
+    program.slow.push(drags.slow);
+
+    const barePage = await newPage(context);
+    await barePage.page.setContent(BARE_PAGE);
+    const bareDrags = await bothDrags(barePage.page, barePage.session, false);
+    bare.full.push(bareDrags.full);
+    bare.slow.push(bareDrags.slow);
     await context.close();
   }
 } finally {
@@ -107,19 +197,59 @@ try {
   server.stop();
 }
 
+// The median of each figure over the runs; of the frames, the steps that
+// did not come one frame after the one before (with a quarter frame of
+// slack), and the slowest.
+function summary(drags) {
+  const frames = drags.flatMap(d => d.frames);
+  return {
+    task: median(drags.map(d => d.task)),
+    script: median(drags.map(d => d.script)),
+    missed: frames.filter(time => time > FRAME * 1.25).length / frames.length,
+    slowest: Math.max(...frames),
+  };
+}
+const ms = value => value.toFixed(3) + ' ms';
 const mb = bytes => (bytes / 1e6).toFixed(2) + ' MB';
-console.log(`site, gzip: ${mb(siteBytes('.gz'))}; brotli: ${mb(siteBytes('.br'))}; uncompressed: ${mb(siteBytes(''))}`);
+const percent = share => (share * 100).toFixed(1) + ' %';
+const verdict = met => met ? 'met' : 'NOT met';
+const [programFull, programSlow, bareFull, bareSlow] = [program.full, program.slow, bare.full, bare.slow].map(summary);
+const own = programFull.task - bareFull.task;
+
+const brotli = siteBytes('.br'), gzip = siteBytes('.gz');
+console.log(`site, brotli: ${mb(brotli)}; gzip: ${mb(gzip)}; uncompressed: ${mb(siteBytes(''))}`);
+const single = process.env.SINGLE ? statSync(process.env.SINGLE).size : null;
+if (single)
+  console.log(`Ondulix.html: ${mb(single)}`);
 console.log(`first visit transferred (median of ${runs}): ${mb(median(transfers))}`);
 console.log(`navigation to the window's first frame: ${median(firstFrames).toFixed(0)} ms`);
 console.log(`navigation to the start chart (info panel closed): ${median(startCharts).toFixed(0)} ms`);
-console.log(`scroll step in the browser, main thread busy: ${median(steps).toFixed(3)} ms, of it script: ${median(scripts).toFixed(3)} ms`);
+console.log(`scroll step, the program: main thread ${ms(programFull.task)}, of it script ${ms(programFull.script)}`);
+console.log(`scroll step, the bare page: main thread ${ms(bareFull.task)}, of it script ${ms(bareFull.script)}`);
+console.log(`the program's own main-thread time per step: ${ms(own)}`);
+console.log(`CPU throttled x 4, the program: main thread ${ms(programSlow.task)}, script ${ms(programSlow.script)}; ` +
+  `steps that missed a 60 Hz frame: ${percent(programSlow.missed)}, slowest ${programSlow.slowest.toFixed(1)} ms`);
+console.log(`CPU throttled x 4, the bare page: main thread ${ms(bareSlow.task)}, script ${ms(bareSlow.script)}; ` +
+  `steps that missed a 60 Hz frame: ${percent(bareSlow.missed)}, slowest ${bareSlow.slowest.toFixed(1)} ms`);
+console.log(`at full speed, steps that missed a 60 Hz frame: the program ${percent(programFull.missed)}, the bare page ${percent(bareFull.missed)}`);
 
-// The desktop's scroll step, on the offscreen platform, in the same run.
+let desktop = null;
 if (process.env.DESKTOP_BENCH) {
   const report = JSON.parse(execFileSync(process.env.DESKTOP_BENCH, ['--benchmark_filter=BM_ScrollStep/dpr:1$',
     `--benchmark_repetitions=${runs}`, '--benchmark_report_aggregates_only=true', '--benchmark_format=json'],
-  { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' }, encoding: 'utf8' }));
-  const desktop = report.benchmarks.find(b => b.aggregate_name === 'median');
-  const ms = desktop.real_time / { ns: 1e6, us: 1e3, ms: 1 }[desktop.time_unit];
-  console.log(`scroll step on the desktop: ${ms.toFixed(3)} ms; browser / desktop: ${(median(steps) / ms).toFixed(1)} (script only: ${(median(scripts) / ms).toFixed(1)})`);
+  { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }));
+  const result = report.benchmarks.find(b => b.aggregate_name === 'median');
+  desktop = result.real_time / { ns: 1e6, us: 1e3, ms: 1 }[result.time_unit];
+  console.log(`scroll step on the desktop: ${ms(desktop)}; browser / desktop: main thread ${(programFull.task / desktop).toFixed(1)}, ` +
+    `script ${(programFull.script / desktop).toFixed(1)}`);
 }
+
+console.log('goals:');
+if (desktop !== null)
+  console.log(`  script per step at most 2 x the desktop's step: ${(programFull.script / desktop).toFixed(1)} x: ${verdict(programFull.script <= 2 * desktop)}`);
+console.log(`  the program's own main-thread time at most 2 ms: ${ms(own)}: ${verdict(own <= 2)}`);
+console.log(`  throttled x 4, every step in a 60 Hz frame: ${percent(programSlow.missed)} missed: ${verdict(programSlow.missed === 0)}`);
+console.log(`  the site at most 3 MB with brotli and 4 MB with gzip: ${verdict(brotli <= 3e6 && gzip <= 4e6)}`);
+if (single)
+  console.log(`  Ondulix.html at most 5 MB: ${verdict(single <= 5e6)}`);
+console.log(`  navigation to the start chart at most 2 s: ${verdict(median(startCharts) <= 2000)}`);
