@@ -2,8 +2,6 @@
     // its code too, compressed with gzip and written in base64. The browser
     // unpacks it itself, so the page asks for nothing.
     async function unpackProgram() {
-      if (typeof DecompressionStream === 'undefined')
-        throw new Error('DecompressionStream is missing');
       const packed = document.getElementById('program');
       const text = atob(packed.textContent);
       packed.remove();
@@ -12,4 +10,5 @@
         bytes[i] = text.charCodeAt(i);
       return receive(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip')));
     }
-    start(unpackProgram);
+    if (!ondulixTooOld)
+      start(unpackProgram);

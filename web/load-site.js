@@ -1,7 +1,7 @@
     // The site: the program's scripts and code come from the server, each
     // under its version; the service worker keeps them for use without a
     // network, where the browser allows it (https or localhost).
-    if ('serviceWorker' in navigator && window.isSecureContext)
+    if (!ondulixTooOld && 'serviceWorker' in navigator && window.isSecureContext)
       navigator.serviceWorker.register('sw.js').catch(error => console.warn('service worker:', error));
 
     async function downloadProgram() {
@@ -20,5 +20,7 @@
         document.head.appendChild(script);
       });
     }
-    Promise.all([loadScript('ondulix.js'), loadScript('qtloader.js')])
-      .then(() => start(downloadProgram), failed);
+    if (!ondulixTooOld) {
+      Promise.all([loadScript('ondulix.js'), loadScript('qtloader.js')])
+        .then(() => start(downloadProgram), failed);
+    }
