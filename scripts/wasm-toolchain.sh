@@ -26,15 +26,19 @@ log() { echo "wasm-toolchain: $*" >&2; }
 # Qt for the browser: static, release, only what a widget program needs.
 # OpenGL stays on (the wasm backing store is built only with it); threads
 # stay off (a threaded build needs cross-origin isolation headers that a
-# plain static server does not send).
+# plain static server does not send). WebAssembly's own exceptions replace
+# emscripten's JavaScript ones, which route every call that may unwind
+# through JavaScript; the program and ALGLIB are built with the same
+# (-fwasm-exceptions), as every object of one program must be.
 qt_options=(
-    -platform wasm-emscripten -static -release -optimize-size
+    -platform wasm-emscripten -static -release -optimize-size -feature-wasm-exceptions
     -nomake examples -nomake tests -no-warnings-are-errors
     -no-feature-network -no-feature-sql -no-feature-dbus -no-feature-printsupport
     -no-feature-concurrent -no-feature-xml -no-feature-completer
     -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog
     -no-feature-wizard -no-feature-mdiarea -no-feature-calendarwidget
     -no-feature-jpeg -no-feature-gif -no-feature-ico
+    -no-feature-graphicsview -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-textodfwriter
 )
 qt_version=$(upstream_version qt6-base-dev)
 # The fonts the wasm platform bundles are left out: the program brings its
@@ -44,12 +48,16 @@ qt_version=$(upstream_version qt6-base-dev)
 # scroll bars, scroll bars' values with their units, check boxes' state, and
 # read-only text that follows its value.
 accessibility_patch=$root/web/qt-wasm-accessibility.patch
-qt_patches=(no-bundled-fonts "$(sha256sum < "$accessibility_patch")")
+# web/qt-wasm-compositor.patch puts on the page's canvas only what changed
+# in the window since the last frame, not the whole window at every frame.
+compositor_patch=$root/web/qt-wasm-compositor.patch
+qt_patches=(no-bundled-fonts "$(sha256sum < "$accessibility_patch")" "$(sha256sum < "$compositor_patch")")
 qt_key=$(printf '%s\n' "$qt_version" "${qt_options[@]}" "${qt_patches[@]}" | sha256sum | cut -c1-10)
 qt_prefix=$cache/qt-$qt_version-wasm-$qt_key
 
 alglib_version=$(upstream_version libalglib-dev)
-alglib_prefix=$cache/alglib-$alglib_version-wasm
+alglib_flags=(-O2 -fwasm-exceptions)
+alglib_prefix=$cache/alglib-$alglib_version-wasm-$(printf '%s\n' "${alglib_flags[@]}" | sha256sum | cut -c1-6)
 
 # Download a source package's upstream tarball into $1, checked against the
 # archive's checksum, with a private apt set-up: the machine's own mirrors
@@ -87,6 +95,7 @@ build_qt() {
         -e '/^qt_internal_add_resource(QWasmIntegrationPlugin "wasmfonts"/,/^)/d' \
         "$work/src/src/plugins/platforms/wasm/CMakeLists.txt"
     patch -d "$work/src" -p1 --quiet < "$accessibility_patch"
+    patch -d "$work/src" -p1 --quiet < "$compositor_patch"
     # Debian's host Qt of the same version provides the tools (moc, rcc, uic).
     (cd "$work/build" && "$work/src/configure" -prefix "$qt_prefix" -qt-host-path /usr \
         "${qt_options[@]}" -- -G Ninja \
@@ -109,7 +118,7 @@ build_alglib() {
     mkdir -p "$alglib_prefix/include" "$alglib_prefix/lib"
     local objects=() unit
     for unit in ap alglibinternal alglibmisc specialfunctions; do
-        em++ -O2 -DAE_CPU=0 -c "$src/$unit.cpp" -o "$work/$unit.o"
+        em++ "${alglib_flags[@]}" -DAE_CPU=0 -c "$src/$unit.cpp" -o "$work/$unit.o"
         objects+=("$work/$unit.o")
     done
     emar rcs "$alglib_prefix/lib/libalglib.a" "${objects[@]}"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class QImage;
 class QWidget;
@@ -24,6 +25,18 @@ void setUpApplication();
  * in a browser the tab is the window, and the window fills the page.
  */
 void showMainWindow(QWidget *window);
+
+/**
+ * Runs the program until it ends and returns main()'s result. @p program
+ * (the application and its window) lives as long as the program runs. A
+ * desktop runs the toolkit's event loop here, then lets the program go. In
+ * a browser the page's own event loop drives the program: main() returns at
+ * once, and the program is kept for as long as the page shows it. (Running
+ * the toolkit's loop there would leave main() by a JavaScript exception,
+ * which WebAssembly's own exception handling unwinds like a C++ one,
+ * destroying the application it was meant to keep.)
+ */
+int run(std::shared_ptr<void> program);
 
 /**
  * Puts @p image on the clipboard as a PNG picture. A desktop's clipboard

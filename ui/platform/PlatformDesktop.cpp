@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -12,6 +13,13 @@ void setUpApplication() { }
 void showMainWindow(QWidget *window)
 {
     window->showMaximized();
+}
+
+int run(std::shared_ptr<void> program)
+{
+    const int result = QApplication::exec();
+    program.reset();
+    return result;
 }
 
 void copyImage(const QImage &image, std::function<void()>)

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFontDatabase>
@@ -74,6 +75,16 @@ void showMainWindow(QWidget *window)
     // The browser tab is the window: no title bar or border of the toolkit's
     // own in the page, and the window follows the page's size.
     window->showFullScreen();
+}
+
+int run(std::shared_ptr<void> program)
+{
+    // What the toolkit's loop would set up first: the application as the
+    // root of the accessible tree, which the page's mirror of it starts from.
+    QAccessible::setRootObject(qApp);
+    static std::shared_ptr<void> kept;
+    kept = std::move(program);
+    return 0;
 }
 
 void copyImage(const QImage &image, std::function<void()> refused)
