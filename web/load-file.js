@@ -8,7 +8,7 @@
       const bytes = new Uint8Array(text.length);
       for (let i = 0; i < text.length; i++)
         bytes[i] = text.charCodeAt(i);
-      return receive(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip')));
+      return compile(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip')));
     }
     if (!ondulixTooOld)
-      start(unpackProgram);
+      start(unpackProgram());

@@ -8,7 +8,7 @@
       const response = await fetch('ondulix.wasm?v=' + ondulixVersion);
       if (!response.ok)
         throw new Error('HTTP ' + response.status);
-      return receive(response.body);
+      return compile(response.body);
     }
 
     function loadScript(name) {
@@ -21,6 +21,10 @@
       });
     }
     if (!ondulixTooOld) {
+      // The program's code is asked for at once, beside its scripts, and
+      // compiled while they load.
+      const program = downloadProgram();
+      program.catch(() => {}); // said by start(), which waits for it
       Promise.all([loadScript('ondulix.js'), loadScript('qtloader.js')])
-        .then(() => start(downloadProgram), failed);
+        .then(() => start(program), failed);
     }

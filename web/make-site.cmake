@@ -64,6 +64,9 @@ set(PAGE_LINKS [[
   <link rel="icon" href="icon-192.png" type="image/png" sizes="192x192">
   <link rel="apple-touch-icon" href="icon-192.png">]])
 set(RETRY_ADVICE "Bitte prüfen Sie die Verbindung und laden Sie die Seite neu.")
+# The oldest browsers with WebAssembly's own exceptions.
+set(NEEDS_UNPACKING false)
+set(BROWSER_FLOOR "Chrome und Edge ab Version 95, Firefox ab Version 100 und Safari ab Version 15.2 (auf iPad und iPhone ab iPadOS und iOS 15.2)")
 inline_script(${PAGE_DIR}/load-site.js PAGE_LOADER)
 set(served index.html ondulix.js ondulix.wasm qtloader.js ondulix.svg)
 foreach(name ${PAGE_FILES})
@@ -86,6 +89,9 @@ message(STATUS "site ${VERSION} in ${SITE}")
 base64(${SITE}/ondulix.svg icon)
 set(PAGE_LINKS "  <link rel=\"icon\" href=\"data:image/svg+xml;base64,${icon}\" type=\"image/svg+xml\">")
 set(RETRY_ADVICE "Bitte öffnen Sie die Datei in einem aktuellen Browser.")
+# ... and DecompressionStream.
+set(NEEDS_UNPACKING true)
+set(BROWSER_FLOOR "Chrome und Edge ab Version 95, Firefox ab Version 113 und Safari ab Version 16.4 (auf iPad und iPhone ab iPadOS und iOS 16.4)")
 base64(${SITE}/ondulix.wasm.gz program)
 inline_script(${SITE}/ondulix.js program_script)
 inline_script(${SITE}/qtloader.js loader_script)

@@ -308,31 +308,30 @@ async function fromDisk(language, body) {
 }
 // A browser older than the floor: the page says so, names the versions
 // that run Ondulix, and loads nothing of the program. Each row hides one
-// thing the program needs from the page, as an old browser lacks it.
+// thing the program needs from the page, as an old browser lacks it; the
+// site needs no DecompressionStream, Ondulix.html does.
 const tooOld = [
-  ['no WebAssembly at all', () => { delete window.WebAssembly; }],
+  ['no WebAssembly at all', () => { delete window.WebAssembly; }, true],
   ['no WebAssembly exceptions', () => {
     const validate = WebAssembly.validate;
     // The try instruction (0x06) with an empty block type (0x40).
     WebAssembly.validate = bytes => !String(new Uint8Array(bytes)).includes(',6,64,') && validate(bytes);
-  }],
-  ['no WebAssembly SIMD', () => {
-    const validate = WebAssembly.validate;
-    // The SIMD instructions' prefix (0xfd).
-    WebAssembly.validate = bytes => !new Uint8Array(bytes).includes(0xfd) && validate(bytes);
-  }],
-  ['no DecompressionStream', () => { delete window.DecompressionStream; }],
+  }, true],
+  ['no DecompressionStream', () => { delete window.DecompressionStream; }, false],
 ];
-async function expectTooOld(page, address, hide) {
+const floors = {
+  site: 'Chrome und Edge ab Version 95, Firefox ab Version 100 und Safari ab Version 15.2 (auf iPad und iPhone ab iPadOS und iOS 15.2)',
+  file: 'Chrome und Edge ab Version 95, Firefox ab Version 113 und Safari ab Version 16.4 (auf iPad und iPhone ab iPadOS und iOS 16.4)',
+};
+async function expectTooOld(page, address, hide, floor) {
   const requests = [];
   page.on('request', request => requests.push(request.url()));
   await page.evaluateOnNewDocument(hide);
   await page.goto(address, { waitUntil: 'load' });
   const said = await page.$eval('#status', status => !status.hidden
     && [status.querySelector('#message').textContent, status.querySelector('#detail').textContent]);
-  const expected = ['Dieser Browser ist zu alt für Ondulix.', 'Ondulix läuft in Chrome und Edge ab Version 95, '
-    + 'Firefox ab Version 113 und Safari ab Version 16.4 (auf iPad und iPhone ab iPadOS und iOS 16.4). '
-    + 'Bitte aktualisieren Sie den Browser, oder öffnen Sie Ondulix in einem anderen.'];
+  const expected = ['Dieser Browser ist zu alt für Ondulix.',
+    `Ondulix läuft in ${floor}. Bitte aktualisieren Sie den Browser, oder öffnen Sie Ondulix in einem anderen.`];
   if (JSON.stringify(said) !== JSON.stringify(expected))
     throw new Failure(`the page says ${JSON.stringify(said)}`);
   if (await page.$eval('#progress', progress => !progress.hidden) || await page.$eval('#reload', button => !button.hidden))
@@ -341,17 +340,29 @@ async function expectTooOld(page, address, hide) {
   if (program.length)
     throw new Failure(`the page loaded the program all the same: ${program.join(', ')}`);
 }
-for (const [what, hide] of tooOld) {
-  await check(`a browser with ${what} is told that it is too old, on the site and from disk`, async () => {
+for (const [what, hide, site] of tooOld) {
+  await check(`a browser with ${what} is told that it is too old, ${site ? 'on the site and ' : ''}from disk`, async () => {
     const browser = await chromium('de-DE');
     try {
-      await expectTooOld(await browser.newPage(), server.address, hide);
-      await expectTooOld(await browser.newPage(), singleFileOnDisk(), hide);
+      if (site)
+        await expectTooOld(await browser.newPage(), server.address, hide, floors.site);
+      await expectTooOld(await browser.newPage(), singleFileOnDisk(), hide, floors.file);
     } finally {
       await browser.close();
     }
   });
 }
+await check('the site runs without DecompressionStream, which only Ondulix.html needs', async () => {
+  const browser = await chromium('de-DE');
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 1024, deviceScaleFactor: 1 });
+    await page.evaluateOnNewDocument(() => { delete window.DecompressionStream; });
+    await open(page, server.address);
+  } finally {
+    await browser.close();
+  }
+});
 
 const fileCopies = { written: 0, refused: 0 };
 await check('Ondulix.html from disk, without a network: the desktop\'s session, "Ende", nothing asked for', async () => {
