@@ -145,7 +145,7 @@ function writeProfile(profile) {
     self.set(name, (self.get(name) ?? 0) + time);
     total += time;
   });
-  const lines = [...self].sort((a, b) => b[1] - a[1]).slice(0, Number(process.env.PROFILE_LINES ?? 40))
+  const lines = [...self].sort((a, b) => b[1] - a[1]).slice(0, 40)
     .map(([name, time]) => `${(time / total * 100).toFixed(1).padStart(5)} %  ${(time / 1000 / KEYS.length).toFixed(3)} ms/step  ${name}`);
   writeFileSync(process.env.PROFILE, `busy: ${(total / 1000 / KEYS.length).toFixed(3)} ms/step (sampled)\n${lines.join('\n')}\n`);
 }
