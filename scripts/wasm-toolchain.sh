@@ -43,6 +43,7 @@ qt_options=(
 qt_version=$(upstream_version qt6-base-dev)
 # The fonts the wasm platform bundles are left out: the program brings its
 # own (Liberation), and the two faces would add half a megabyte to the site.
+# Each patch says at its head what it does, for which Qt and why.
 # web/qt-wasm-accessibility.patch gives the page's mirror of the accessible
 # tree what a screen reader needs of the program: names for check boxes and
 # scroll bars, scroll bars' values with their units, check boxes' state, and
@@ -52,12 +53,15 @@ accessibility_patch=$root/web/qt-wasm-accessibility.patch
 # in the window since the last frame, not the whole window at every frame.
 compositor_patch=$root/web/qt-wasm-compositor.patch
 qt_patches=(no-bundled-fonts "$(sha256sum < "$accessibility_patch")" "$(sha256sum < "$compositor_patch")")
-qt_key=$(printf '%s\n' "$qt_version" "${qt_options[@]}" "${qt_patches[@]}" | sha256sum | cut -c1-10)
+# The compiler is part of every key: objects of another emscripten may not
+# link with the program (its system libraries and ABI change between versions).
+emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
+qt_key=$(printf '%s\n' "$qt_version" "$emscripten_version" "${qt_options[@]}" "${qt_patches[@]}" | sha256sum | cut -c1-10)
 qt_prefix=$cache/qt-$qt_version-wasm-$qt_key
 
 alglib_version=$(upstream_version libalglib-dev)
 alglib_flags=(-O2 -fwasm-exceptions)
-alglib_prefix=$cache/alglib-$alglib_version-wasm-$(printf '%s\n' "${alglib_flags[@]}" | sha256sum | cut -c1-6)
+alglib_prefix=$cache/alglib-$alglib_version-wasm-$(printf '%s\n' "$emscripten_version" "${alglib_flags[@]}" | sha256sum | cut -c1-6)
 
 # Download a source package's upstream tarball into $1, checked against the
 # archive's checksum, with a private apt set-up: the machine's own mirrors
@@ -94,8 +98,14 @@ build_qt() {
     sed -i -e '/^set(wasmfonts_resource_files/,/^)/d' \
         -e '/^qt_internal_add_resource(QWasmIntegrationPlugin "wasmfonts"/,/^)/d' \
         "$work/src/src/plugins/platforms/wasm/CMakeLists.txt"
-    patch -d "$work/src" -p1 --quiet < "$accessibility_patch"
-    patch -d "$work/src" -p1 --quiet < "$compositor_patch"
+    # Strictly: every hunk where its context stands, unchanged (no fuzz), or
+    # the build stops. A Qt update that moved the code must be met by a new
+    # patch, not by a hunk that lands somewhere else.
+    local p
+    for p in "$accessibility_patch" "$compositor_patch"; do
+        patch -d "$work/src" -p1 --fuzz=0 --forward --batch --quiet < "$p" ||
+            { log "$(basename "$p") does not apply to Qt $qt_version"; return 1; }
+    done
     # Debian's host Qt of the same version provides the tools (moc, rcc, uic).
     (cd "$work/build" && "$work/src/configure" -prefix "$qt_prefix" -qt-host-path /usr \
         "${qt_options[@]}" -- -G Ninja \
