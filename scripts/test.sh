@@ -19,6 +19,18 @@ else
     echo "=== the web edition's tests run on Debian 13 (scripts/fresh-debian.sh trixie scripts/test.sh)"
 fi
 
+# The worksheets as the release makes them (Debian 13's pandoc), twice: the
+# same bytes both times.
+if ondulix_on_debian 13; then
+    echo "=== the worksheets, made twice"
+    "$ONDULIX_ROOT/scripts/worksheets.sh" "$ONDULIX_BUILD/worksheets-1"
+    "$ONDULIX_ROOT/scripts/worksheets.sh" "$ONDULIX_BUILD/worksheets-2"
+    for made in "$ONDULIX_BUILD"/worksheets-1/*; do
+        cmp "$made" "$ONDULIX_BUILD/worksheets-2/${made##*/}"
+    done
+    echo "the same bytes: $(cd "$ONDULIX_BUILD/worksheets-1" && echo *)"
+fi
+
 echo "=== the same tests under the sanitizers"
 sanitized=${ONDULIX_BUILD}-sanitize
 cmake -S "$ONDULIX_ROOT" -B "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDULIX_SANITIZE=ON \

@@ -1,0 +1,168 @@
+-- The worksheets' numbers and page breaks, for pandoc.
+--
+-- Every number that Ondulix shows stands once, in readings.tsv beside this
+-- filter; the sheets name it by its key, TASK/APERTURE/D/LAMBDA/FEATURE/QUANTITY
+-- (M1/slit/0,1/500/minimum 1/angle):
+--   [KEY]{.wert}               the field's text for that reading
+--   [KEY]{.lambda}             the wavelength in nm that the reading's angle gives
+--   [KEY]{.durchmesser}        the diameter in mm that the reading's angle gives
+--   [APERTURE/D/LAMBDA/FEATURE]{.formel}
+--                              the angle in degrees by the textbook's formula
+--   ::: {.ablesungen task="M1"}
+--   :::                        a table of every reading of a task
+--   ::: seitenumbruch
+--   :::                        a page break, in every format
+-- A key without its row, a row that no sheet uses (checked over all sheets by
+-- the test that reads them) or a value not yet read stops the build.
+
+local function fail(message)
+  io.stderr:write('worksheets.lua: ' .. message .. '\n')
+  os.exit(1)
+end
+
+local here = PANDOC_SCRIPT_FILE:match('^(.*)/[^/]*$') or '.'
+
+-- sin(alpha) = c * lambda / D: c from the zeros and extremes of sin v / v
+-- and 2 J1(v) / v, divided by pi, as the sheets state them.
+local constants = {
+  slit = { ['minimum 1'] = 1, ['minimum 2'] = 2, ['side maximum 1'] = 1.43, ['side maximum 2'] = 2.46 },
+  circle = { ['minimum 1'] = 1.22, ['minimum 2'] = 2.23, ['side maximum 1'] = 1.63, ['side maximum 2'] = 2.68 },
+}
+local apertureNames = { slit = 'Spaltblende', circle = 'Kreisblende' }
+local featureNames = {
+  ['minimum 1'] = '1.\u{a0}Minimum', ['minimum 2'] = '2.\u{a0}Minimum',
+  ['side maximum 1'] = '1.\u{a0}Nebenmaximum', ['side maximum 2'] = '2.\u{a0}Nebenmaximum',
+}
+local featureOrder = { 'minimum 1', 'side maximum 1', 'minimum 2', 'side maximum 2' }
+
+local readings, order = {}, {}
+do
+  local file = io.open(here .. '/readings.tsv', 'r') or fail('cannot read readings.tsv')
+  local header = file:read('l')
+  if header ~= 'task\taperture\tdiameter_mm\twavelength_nm\tfeature\tquantity\tvalue' then
+    fail('readings.tsv does not start with its header')
+  end
+  for line in file:lines() do
+    if line ~= '' then
+      local cells = {}
+      for cell in (line .. '\t'):gmatch('([^\t]*)\t') do cells[#cells + 1] = cell end
+      if #cells ~= 7 then fail('readings.tsv: not seven cells: ' .. line) end
+      local key = table.concat(cells, '/', 1, 6)
+      if readings[key] then fail('readings.tsv repeats ' .. key) end
+      if cells[7] == '' or cells[7] == '?' then fail('readings.tsv: no value read for ' .. key) end
+      readings[key] = {
+        task = cells[1], aperture = cells[2], diameter = cells[3], wavelength = cells[4],
+        feature = cells[5], quantity = cells[6], value = cells[7],
+      }
+      order[#order + 1] = key
+    end
+  end
+  file:close()
+end
+
+local function number(text) -- German decimal text to a number
+  return tonumber((text:gsub(',', '.'))) or fail('not a number: ' .. text)
+end
+local function german(value, decimals)
+  return (string.format('%.' .. decimals .. 'f', value):gsub('%.', ','))
+end
+local function reading(key)
+  return readings[key] or fail('no reading ' .. key .. ' in readings.tsv')
+end
+local function constant(aperture, feature)
+  local c = (constants[aperture] or {})[feature]
+  return c or fail('no formula for ' .. aperture .. ' ' .. feature)
+end
+-- The formula's angle in degrees for a D in mm and a lambda in nm.
+local function formulaDegrees(aperture, diameter, wavelength, feature)
+  local sine = constant(aperture, feature) * number(wavelength) * 1e-9 / (number(diameter) * 1e-3)
+  return math.deg(math.asin(sine))
+end
+local function angleReading(key)
+  local row = reading(key)
+  if row.quantity ~= 'angle' then fail(key .. ' is no angle') end
+  return row, math.sin(math.rad(number(row.value)))
+end
+
+local spans = {
+  wert = function(key) return reading(key).value end,
+  formel = function(key)
+    local aperture, diameter, wavelength, feature = key:match('^([^/]+)/([^/]+)/([^/]+)/([^/]+)$')
+    if not feature then fail('not APERTURE/D/LAMBDA/FEATURE: ' .. key) end
+    return german(formulaDegrees(aperture, diameter, wavelength, feature), 2)
+  end,
+  lambda = function(key)
+    local row, sine = angleReading(key)
+    return german(number(row.diameter) * 1e6 * sine / constant(row.aperture, row.feature), 0)
+  end,
+  durchmesser = function(key)
+    local row, sine = angleReading(key)
+    return german(constant(row.aperture, row.feature) * number(row.wavelength) * 1e-6 / sine, 3)
+  end,
+}
+
+function Span(span)
+  for class, compute in pairs(spans) do
+    if span.classes:includes(class) then
+      return pandoc.Str(compute(pandoc.utils.stringify(span.content)))
+    end
+  end
+end
+
+-- A task's readings as a table: a line for each aperture, setting and
+-- feature, with the angle and intensity read and the formula's angle.
+local function readingsTable(task)
+  local lines, seen = {}, {}
+  for _, key in ipairs(order) do
+    local row = readings[key]
+    local line = table.concat({ row.aperture, row.diameter, row.wavelength, row.feature }, '/')
+    if row.task == task and not seen[line] then
+      seen[line] = true
+      lines[#lines + 1] = row
+    end
+  end
+  if #lines == 0 then fail('no readings for task ' .. task) end
+  local rank = {}
+  for i, feature in ipairs(featureOrder) do rank[feature] = i end
+  table.sort(lines, function(a, b)
+    if a.aperture ~= b.aperture then return a.aperture == 'slit' end
+    if a.diameter ~= b.diameter then return number(a.diameter) < number(b.diameter) end
+    if a.wavelength ~= b.wavelength then return number(a.wavelength) < number(b.wavelength) end
+    return rank[a.feature] < rank[b.feature]
+  end)
+  local markdown = {
+    '| Blende | D in mm | λ in nm | Stelle | Winkel in Grad | nach Formel | Intensität in Prozent |',
+    '|:--|--:|--:|:--|--:|--:|--:|',
+  }
+  for _, row in ipairs(lines) do
+    local prefix = table.concat({ task, row.aperture, row.diameter, row.wavelength, row.feature }, '/')
+    local angle = readings[prefix .. '/angle']
+    local intensity = readings[prefix .. '/intensity']
+    markdown[#markdown + 1] = '| ' .. table.concat({
+      apertureNames[row.aperture], row.diameter, row.wavelength, featureNames[row.feature],
+      angle and angle.value or '–',
+      german(formulaDegrees(row.aperture, row.diameter, row.wavelength, row.feature), 2),
+      intensity and intensity.value or '–',
+    }, ' | ') .. ' |'
+  end
+  return pandoc.read(table.concat(markdown, '\n'), 'markdown').blocks
+end
+
+local function pageBreak()
+  if FORMAT:match('docx') then
+    return pandoc.RawBlock('openxml', '<w:p><w:r><w:br w:type="page"/></w:r></w:p>')
+  elseif FORMAT:match('odt') or FORMAT:match('opendocument') then
+    return pandoc.RawBlock('opendocument', '<text:p text:style-name="Pagebreak"/>')
+  elseif FORMAT:match('html') then
+    return pandoc.RawBlock('html', '<div class="seitenumbruch"></div>')
+  end
+  return {}
+end
+
+function Div(div)
+  if div.classes:includes('seitenumbruch') then
+    return pageBreak()
+  elseif div.classes:includes('ablesungen') then
+    return readingsTable(div.attributes.task or fail('a table of readings without task'))
+  end
+end

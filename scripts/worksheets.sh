@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The worksheets for a double lesson on diffraction, from their one source in
+# docs/worksheets/: the students' sheets and the teacher's solutions, each as
+# PDF (A4, for printing), ODT and DOCX (to adapt), in build-docs/ or the
+# folder given. The chart's pictures are the program's own clipboard
+# pictures (worksheet_pictures), the readings come from readings.tsv, which
+# tests/tst_worksheets checks against the window. Two runs from one commit
+# give the same bytes: every time stamp is the commit's (SOURCE_DATE_EPOCH).
+#
+# usage: scripts/worksheets.sh [OUTPUT_FOLDER]
+set -euo pipefail
+source "$(dirname "$0")/setup.sh"
+output=$(mkdir -p "${1:-$ONDULIX_ROOT/build-docs}" && cd "${1:-$ONDULIX_ROOT/build-docs}" && pwd)
+sheets=$ONDULIX_ROOT/docs/worksheets
+
+ondulix_install_packages build docs
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+    SOURCE_DATE_EPOCH=$(git -C "$ONDULIX_ROOT" log -1 --format=%ct)
+    export SOURCE_DATE_EPOCH
+fi
+export TZ=UTC LC_ALL=C.UTF-8
+ondulix_build --target worksheet_pictures > /dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bilder" "$work/runtime"
+chmod 0700 "$work/runtime"
+XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen "$ONDULIX_BUILD/docs/worksheets/worksheet_pictures" "$sheets/bilder.tsv" "$work/bilder"
+
+cp "$sheets/druck.css" "$work/"
+# The HTML carries its pictures and style itself, so that the PDF does not
+# depend on where it was made (pandoc 2.19 renamed the option).
+embed=--embed-resources
+pandoc --help | grep -q -- --embed-resources || embed=--self-contained
+declare -A titles=([arbeitsblaetter]="Arbeitsblätter" [loesungen]="Lösungen")
+for sheet in arbeitsblaetter loesungen; do
+    common=(--from=markdown --lua-filter="$sheets/worksheets.lua" --resource-path="$work" --fail-if-warning
+        --metadata=lang:de-DE --metadata=pagetitle:"Ondulix – Beugung an Spalt und Kreisblende – ${titles[$sheet]}"
+        "$sheets/$sheet.md")
+    pandoc "${common[@]}" --to=odt --output="$work/ondulix-$sheet.odt"
+    pandoc "${common[@]}" --to=docx --output="$work/ondulix-$sheet.docx"
+    # The PDF through HTML, with the sheets' print style (A4). WeasyPrint
+    # only reports a picture or a style it cannot use: any word from it stops.
+    pandoc "${common[@]}" --to=html5 --standalone "$embed" --css="$work/druck.css" --output="$work/$sheet.html"
+    weasyprint --base-url "$work/" "$work/$sheet.html" "$work/ondulix-$sheet.pdf" 2> "$work/weasyprint.log"
+    if [[ -s $work/weasyprint.log ]]; then
+        cat "$work/weasyprint.log" >&2
+        echo "worksheets.sh: WeasyPrint could not make ondulix-$sheet.pdf as written" >&2
+        exit 1
+    fi
+done
+cp "$work"/ondulix-*.{pdf,odt,docx} "$output/"
+echo "the worksheets: $output"

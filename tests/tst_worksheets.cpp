@@ -1,0 +1,291 @@
+// Every reading on the worksheets' solution sheet, docs/worksheets/readings.tsv,
+// read from the window as a student reads it: both bars set (dragged near,
+// then the arrow keys), the crosshair on the feature of the traced curve, the
+// text of „Winkel in Grad" or „Intensität in Prozent". And every reading
+// against the textbook's formula, within what one pixel of the chart resolves.
+
+#include "ChartMapping.h"
+#include "CurveTracer.h"
+#include "Units.h"
+#include "WindowFixture.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+/** One row of readings.tsv. */
+struct Reading
+{
+    QString task, aperture, diameter, wavelength, feature, quantity, value;
+    QString key() const { return QStringList{ task, aperture, diameter, wavelength, feature, quantity }.join('/'); }
+};
+
+const QString TablePath = QStringLiteral(ONDULIX_SOURCE_DIR "/docs/worksheets/readings.tsv");
+const QString Header = QStringLiteral("task\taperture\tdiameter_mm\twavelength_nm\tfeature\tquantity\tvalue");
+
+/** The table's rows; an empty list and @p error when it is malformed. */
+QList<Reading> readTable(QString *error)
+{
+    QFile file(TablePath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = QStringLiteral("cannot read ") + TablePath;
+        return {};
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty() || lines.first() != Header) {
+        *error = QStringLiteral("the first line is not the header: ") + Header;
+        return {};
+    }
+    QList<Reading> rows;
+    QSet<QString> keys;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList cells = lines[i].split('\t');
+        if (cells.size() != 7) {
+            *error = QStringLiteral("line %1 has %2 cells, not 7").arg(i + 1).arg(cells.size());
+            return {};
+        }
+        const Reading row{ cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6] };
+        if (keys.contains(row.key())) {
+            *error = QStringLiteral("line %1 repeats %2").arg(i + 1).arg(row.key());
+            return {};
+        }
+        keys.insert(row.key());
+        rows << row;
+    }
+    return rows;
+}
+
+/** What a feature is: a minimum or a side maximum, and which one right of the centre. */
+struct Feature
+{
+    bool minimum;
+    int order;
+};
+
+bool parseFeature(const QString &text, Feature *feature)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(minimum|side maximum) ([12])$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return false;
+    *feature = { match.captured(1) == QLatin1String("minimum"), match.captured(2).toInt() };
+    return true;
+}
+
+/** The bar positions a row names: micrometres from "0,1" mm, nanometres from "500". */
+int micrometres(const QString &millimetres)
+{
+    return qRound(QLocale(QLocale::German).toDouble(millimetres) * 1000);
+}
+
+/**
+ * The chart column of @p feature on the traced curve: the rows are walked
+ * right from the centre in runs of equal row; a run lower than both its
+ * neighbours' is a minimum, higher a side maximum. A minimum often lies on
+ * the baseline over a few columns: there, as within any run, the column
+ * whose intensity is the run's extreme stands for it, the one nearest the
+ * true minimum or maximum. -1 when the chart does not show the feature.
+ */
+int featureColumn(Curve curve, long double diameter, long double wavelength, Feature feature)
+{
+    using namespace ChartMapping;
+    const CurveKind &kind = curveKind(curve);
+    const CurvePolyline polyline = computeCurveExact(kind.intensity, diameter, wavelength);
+    const auto row = [&](int x) { return polyline[x - FirstColumn + 1].y(); };
+    const auto intensity = [&](int x) { return kind.intensity(columnToAngle(x), diameter, wavelength); };
+    int found = 0;
+    int previousRow = row(AxisColumn);
+    for (int start = AxisColumn + 1; start < Width;) {
+        int end = start;
+        while (end + 1 < Width && row(end + 1) == row(start))
+            ++end;
+        if (end + 1 >= Width)
+            break; // the run goes on beyond the chart's edge
+        const int nextRow = row(end + 1);
+        // Rows grow downward: a minimum of intensity is a run lower on the chart.
+        const bool isMinimum = row(start) > previousRow && row(start) > nextRow;
+        const bool isMaximum = row(start) < previousRow && row(start) < nextRow;
+        if ((feature.minimum && isMinimum) || (!feature.minimum && isMaximum)) {
+            if (++found == feature.order) {
+                int best = start;
+                for (int x = start + 1; x <= end; ++x)
+                    if (feature.minimum ? intensity(x) < intensity(best) : intensity(x) > intensity(best))
+                        best = x;
+                return best;
+            }
+        }
+        previousRow = row(start);
+        start = end + 1;
+    }
+    return -1;
+}
+
+/**
+ * Where the textbook's formula puts @p feature: sin α = c · λ / D, with c
+ * from the zeros and extremes of sin v / v and 2 J1(v) / v, divided by pi;
+ * and the intensity there.
+ */
+struct Textbook
+{
+    double c;
+    double intensity;
+};
+Textbook textbook(bool slit, Feature feature)
+{
+    if (slit)
+        return feature.minimum ? Textbook{ double(feature.order), 0 }
+                               : (feature.order == 1 ? Textbook{ 1.4302966532, 0.0471904 }
+                                                     : Textbook{ 2.4590240564, 0.0164800 });
+    return feature.minimum ? (feature.order == 1 ? Textbook{ 1.2196698912, 0 } : Textbook{ 2.2331305943, 0 })
+                           : (feature.order == 1 ? Textbook{ 1.6347219, 0.0174978 }
+                                                 : Textbook{ 2.6792834, 0.0041584 });
+}
+
+/** Set @p bar to @p value as the worksheet says: drag near it, then the arrow keys. */
+void setAsAStudent(QScrollBar *bar, int value)
+{
+    const int near = value - 3 >= bar->minimum() ? value - 3 : value + 3;
+    bar->setValue(near);
+    bar->setFocus();
+    const Qt::Key key = near < value ? Qt::Key_Right : Qt::Key_Left;
+    for (int i = 0; i < std::abs(value - near); ++i)
+        QTest::keyClick(bar, key);
+}
+
+} // namespace
+
+class TestWorksheets : public WindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void table();
+    void readings_data();
+    void readings();
+    void formula_data();
+    void formula();
+
+private:
+    static void addRows();
+};
+
+void TestWorksheets::init()
+{
+    WindowTestCase::init();
+    f->closeInfo();
+}
+
+void TestWorksheets::table()
+{
+    QString error;
+    const QList<Reading> rows = readTable(&error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!rows.isEmpty());
+    for (const Reading &row : rows) {
+        Feature feature;
+        QVERIFY2(row.aperture == QLatin1String("slit") || row.aperture == QLatin1String("circle"), qPrintable(row.key()));
+        QVERIFY2(parseFeature(row.feature, &feature), qPrintable(row.key()));
+        QVERIFY2(row.quantity == QLatin1String("angle") || row.quantity == QLatin1String("intensity"),
+                 qPrintable(row.key()));
+    }
+}
+
+void TestWorksheets::addRows()
+{
+    QTest::addColumn<QString>("aperture");
+    QTest::addColumn<QString>("diameter");
+    QTest::addColumn<QString>("wavelength");
+    QTest::addColumn<QString>("feature");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("value");
+    QString error;
+    for (const Reading &row : readTable(&error))
+        QTest::newRow(qPrintable(row.key())) << row.aperture << row.diameter << row.wavelength << row.feature
+                                             << row.quantity << row.value;
+}
+
+void TestWorksheets::readings_data()
+{
+    addRows();
+}
+
+void TestWorksheets::readings()
+{
+    QFETCH(QString, aperture);
+    QFETCH(QString, diameter);
+    QFETCH(QString, wavelength);
+    QFETCH(QString, feature);
+    QFETCH(QString, quantity);
+    QFETCH(QString, value);
+    Feature which;
+    QVERIFY(parseFeature(feature, &which));
+    const bool slit = aperture == QLatin1String("slit");
+
+    // The bars as the sheet says, and the fields show the table's settings.
+    setAsAStudent(f->scrollBar("ScrollBar1"), micrometres(diameter));
+    setAsAStudent(f->scrollBar("ScrollBar2"), wavelength.toInt());
+    QCOMPARE(f->edit("Durchmesser")->text(), diameter);
+    QCOMPARE(f->edit("Edit1")->text(), wavelength);
+    // Only the row's curve, so that the crosshair's pixel shows whose it is.
+    if (f->checkBox("CheckBox1")->isChecked() != slit)
+        f->click("CheckBox1");
+    if (f->checkBox("CheckBox2")->isChecked() == slit)
+        f->click("CheckBox2");
+
+    const Curve curve = slit ? Curve::Slit : Curve::Circle;
+    const long double d = Units::fromMicrometres(micrometres(diameter));
+    const long double lambda = Units::fromNanometres(wavelength.toInt());
+    const int x = featureColumn(curve, d, lambda, which);
+    QVERIFY2(x >= 0, "the chart does not show the feature");
+    const int y = computeCurveExact(curveKind(curve).intensity, d, lambda)[x + 1].y();
+    QTRY_COMPARE(f->chart()->shownImage().pixel(x, y), curveKind(curve).color);
+
+    // Come from elsewhere, so that the move onto the feature is a real one.
+    QTest::mouseMove(f->chart(), QPoint(x == 10 ? 11 : 10, 10));
+    QTest::mouseMove(f->chart(), QPoint(x, y));
+    QTRY_COMPARE(f->edit(quantity == QLatin1String("angle") ? "Winkel" : "Intensitaet")->text(), value);
+}
+
+void TestWorksheets::formula_data()
+{
+    addRows();
+}
+
+void TestWorksheets::formula()
+{
+    QFETCH(QString, aperture);
+    QFETCH(QString, diameter);
+    QFETCH(QString, wavelength);
+    QFETCH(QString, feature);
+    QFETCH(QString, quantity);
+    QFETCH(QString, value);
+    Feature which;
+    QVERIFY(parseFeature(feature, &which));
+    const Textbook expected = textbook(aperture == QLatin1String("slit"), which);
+    bool ok = false;
+    const double read = QLocale(QLocale::German).toDouble(value, &ok);
+    QVERIFY2(ok, qPrintable(value));
+    // One pixel, and the field's rounding to two decimals.
+    const double rounding = 0.005 + 1e-9;
+    if (quantity == QLatin1String("angle")) {
+        const double sine = expected.c * wavelength.toInt() * 1e-9 / (micrometres(diameter) * 1e-6);
+        const double degrees = std::asin(sine) * 180 / M_PI;
+        const double column = double(ChartMapping::RadiansPerColumn * ChartMapping::DegreesPerRadian);
+        QVERIFY2(std::abs(read - degrees) <= column + rounding,
+                 qPrintable(QStringLiteral("read %1°, the formula gives %2°").arg(value).arg(degrees, 0, 'f', 4)));
+    } else {
+        const double percent = expected.intensity * 100;
+        const double row = double(1 / ChartMapping::RowsPerPercent);
+        QVERIFY2(std::abs(read - percent) <= row + rounding,
+                 qPrintable(QStringLiteral("read %1 %, the formula gives %2 %").arg(value).arg(percent, 0, 'f', 3)));
+    }
+}
+
+QTEST_MAIN(TestWorksheets)
+#include "tst_worksheets.moc"
