@@ -41,7 +41,7 @@ for sheet in arbeitsblaetter loesungen; do
     pandoc "${common[@]}" --to=docx --output="$work/ondulix-$sheet.docx"
     # The PDF through HTML, with the sheets' print style (A4). WeasyPrint
     # only reports a picture or a style it cannot use: any word from it stops.
-    pandoc "${common[@]}" --to=html5 --standalone "$embed" --css="$work/druck.css" --output="$work/$sheet.html"
+    pandoc "${common[@]}" --to=html5 --wrap=none --standalone "$embed" --css="$work/druck.css" --output="$work/$sheet.html"
     weasyprint --base-url "$work/" "$work/$sheet.html" "$work/ondulix-$sheet.pdf" 2> "$work/weasyprint.log"
     if [[ -s $work/weasyprint.log ]]; then
         cat "$work/weasyprint.log" >&2
