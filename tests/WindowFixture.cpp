@@ -119,6 +119,11 @@ QString storeDifference(ChartView *chart)
 
 QPoint scrollBarPart(QScrollBar *bar, QStyle::SubControl part)
 {
+    return scrollBarRect(bar, part).center();
+}
+
+QRect scrollBarRect(QScrollBar *bar, QStyle::SubControl part)
+{
     QStyleOptionSlider option;
     option.initFrom(bar);
     option.subControls = QStyle::SC_All;
@@ -130,7 +135,7 @@ QPoint scrollBarPart(QScrollBar *bar, QStyle::SubControl part)
     option.singleStep = bar->singleStep();
     option.pageStep = bar->pageStep();
     option.upsideDown = bar->invertedAppearance();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
 }
 
 const QStringList &WindowFixture::tabOrder()

@@ -34,6 +34,8 @@ QString storeDifference(ChartView *chart);
 
 /** The centre of @p part of @p bar, where the style draws it. */
 QPoint scrollBarPart(QScrollBar *bar, QStyle::SubControl part);
+/** Where the style draws @p part of @p bar. */
+QRect scrollBarRect(QScrollBar *bar, QStyle::SubControl part);
 
 /**
  * The application as the program sets it up (Application::setUp), with

@@ -1,6 +1,6 @@
 // Every reading on the worksheets' solution sheet, docs/worksheets/readings.tsv,
-// read from the window as a student reads it: both bars set (dragged near,
-// then the arrow keys), the crosshair on the feature of the traced curve, the
+// read from the window as a student reads it: both bars set (the thumb
+// dragged near, then the arrow keys), the crosshair on the feature of the traced curve, the
 // text of „Winkel in Grad" or „Intensität in Prozent". And every reading
 // against the textbook's formula, within what one pixel of the chart resolves.
 
@@ -9,6 +9,7 @@
 #include "Units.h"
 #include "WindowFixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -146,15 +147,26 @@ Textbook textbook(bool slit, Feature feature)
                                                  : Textbook{ 2.6792834, 0.0041584 });
 }
 
-/** Set @p bar to @p value as the worksheet says: drag near it, then the arrow keys. */
+/**
+ * Set @p bar to @p value as the worksheet says: drag the thumb near it with
+ * the mouse, then the arrow keys, which the bar takes once it was dragged.
+ */
 void setAsAStudent(QScrollBar *bar, int value)
 {
-    const int near = value - 3 >= bar->minimum() ? value - 3 : value + 3;
-    bar->setValue(near);
-    bar->setFocus();
-    const Qt::Key key = near < value ? Qt::Key_Right : Qt::Key_Left;
-    for (int i = 0; i < std::abs(value - near); ++i)
-        QTest::keyClick(bar, key);
+    const QRect groove = scrollBarRect(bar, QStyle::SC_ScrollBarGroove);
+    const QRect thumb = scrollBarRect(bar, QStyle::SC_ScrollBarSlider);
+    const auto left = [&](int position) {
+        return QStyle::sliderPositionFromValue(bar->minimum(), bar->maximum(), position,
+                                               groove.width() - thumb.width());
+    };
+    const QPoint grip = thumb.center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(left(value) - left(bar->value()), 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(left(value) - left(bar->value()), 0));
+    QVERIFY2(std::abs(bar->value() - value) <= 10, qPrintable(QStringLiteral("the drag ended at %1").arg(bar->value())));
+    QTRY_COMPARE(QApplication::focusWidget(), bar);
+    while (bar->value() != value)
+        QTest::keyClick(bar, bar->value() < value ? Qt::Key_Right : Qt::Key_Left);
 }
 
 } // namespace
@@ -229,7 +241,11 @@ void TestWorksheets::readings()
 
     // The bars as the sheet says, and the fields show the table's settings.
     setAsAStudent(f->scrollBar("ScrollBar1"), micrometres(diameter));
+    if (QTest::currentTestFailed())
+        return;
     setAsAStudent(f->scrollBar("ScrollBar2"), wavelength.toInt());
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(f->edit("Durchmesser")->text(), diameter);
     QCOMPARE(f->edit("Edit1")->text(), wavelength);
     // Only the row's curve, so that the crosshair's pixel shows whose it is.
