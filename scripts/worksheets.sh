@@ -39,9 +39,10 @@ for sheet in arbeitsblaetter loesungen; do
         "$sheets/$sheet.md")
     pandoc "${common[@]}" --to=odt --output="$work/ondulix-$sheet.odt"
     pandoc "${common[@]}" --to=docx --output="$work/ondulix-$sheet.docx"
-    # The PDF through HTML, with the sheets' print style (A4). WeasyPrint
-    # only reports a picture or a style it cannot use: any word from it stops.
-    pandoc "${common[@]}" --to=html5 --wrap=none --standalone "$embed" --css="$work/druck.css" --output="$work/$sheet.html"
+    # The PDF through HTML (a page of our own, with nothing but the sheet and
+    # its print style, A4) and WeasyPrint. WeasyPrint only reports a picture
+    # or a style it cannot use: any word from it stops.
+    pandoc "${common[@]}" --to=html5 --wrap=none --standalone --template="$sheets/blatt.html" "$embed" --css="$work/druck.css" --output="$work/$sheet.html"
     weasyprint --base-url "$work/" "$work/$sheet.html" "$work/ondulix-$sheet.pdf" 2> "$work/weasyprint.log"
     if [[ -s $work/weasyprint.log ]]; then
         cat "$work/weasyprint.log" >&2
