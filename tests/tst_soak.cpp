@@ -10,6 +10,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QHash>
 #include <QLabel>
 #include <QStyle>
@@ -39,6 +40,18 @@ class TestSoak : public QObject
 {
     Q_OBJECT
 
+public:
+    // The session is one test function, as long as its events take: a few
+    // minutes, more under the sanitizers or on a busy machine, and then
+    // past the 5 minutes after which QtTest's watchdog takes a function for
+    // hung. So the watchdog waits an hour, which no working run comes near;
+    // under ctest, ctest's timeout comes first.
+    static void initMain()
+    {
+        if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+            qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(60 * 60 * 1000));
+    }
+
 private slots:
     void initTestCase();
     void randomActions();
@@ -47,13 +60,17 @@ private:
     void scrollBarMoved(QScrollBar *bar, int before);
     void checkInvariants(int event);
     QImage expectedImage();
-    void move(QPoint to);
+    QString move(QPoint to);
 
     std::unique_ptr<WindowFixture> f;
     Expectation e;
     std::mt19937 rng;
     std::deque<QString> recent;
-    QPoint lastCursor { -1, -1 };
+    // Where Qt has the pointer, in global coordinates. Only QTest::mouseMove
+    // moves it (through QCursor::setPos); QTest's presses, releases and
+    // clicks, like the drag's moves, are sent straight to a widget and leave
+    // it where it was.
+    QPoint pointer;
     QHash<QString, QImage> imageCache;
 };
 
@@ -88,19 +105,30 @@ QImage TestSoak::expectedImage()
     return *it;
 }
 
-void TestSoak::move(QPoint to)
+// Moves the pointer to @p to in the window as QTest does, and says what
+// QTest made of it, if more than a move.
+QString TestSoak::move(QPoint to)
 {
     QWidget *form = f->form();
+    // QTest takes a null point for the widget's centre.
+    const QPoint at = to.isNull() ? form->rect().center() : to;
+    const QString centre
+        = to.isNull() ? QStringLiteral(" (QTest: the centre, %1,%2)").arg(at.x()).arg(at.y()) : QString();
+    const QPoint global = form->mapToGlobal(at);
     QTest::mouseMove(form, to);
-    lastCursor = to;
+    // Qt drops a move to where it has the pointer already: no event, and the
+    // readout stays as it was, whatever lies under the pointer by now.
+    if (global == pointer)
+        return centre + QStringLiteral(" (the pointer is there: no move)");
+    pointer = global;
     // The window is smaller than its layout: only what the viewport shows
     // of the client area is under the cursor; elsewhere lie the window's
     // own scroll bars, which change nothing.
     auto *area = form->findChild<QAbstractScrollArea *>(QStringLiteral("ScrollBox"));
     QWidget *viewport = area->viewport();
-    if (!QRect(viewport->mapTo(form, QPoint(0, 0)), viewport->size()).contains(to))
-        return;
-    const QPoint client = f->widget("ClientArea")->mapFrom(form, to);
+    if (!QRect(viewport->mapTo(form, QPoint(0, 0)), viewport->size()).contains(at))
+        return centre;
+    const QPoint client = f->widget("ClientArea")->mapFrom(form, at);
 
     auto inside = [&](const char *name) {
         QWidget *w = f->widget(name);
@@ -115,20 +143,21 @@ void TestSoak::move(QPoint to)
         return false;
     };
     if (inside("Panel5") || inside("Panel6") || inside("Panel3") || inside("Panel4"))
-        return;
+        return centre;
     if (QRect(8, 8, 640, 680).contains(client)) {
         e.angle = NumberFormat::fixed(ChartMapping::columnToDegrees(client.x() - 8));
         e.percent = NumberFormat::fixed(ChartMapping::rowToPercent(client.y() - 8));
-        return;
+        return centre;
     }
     for (const char *panel : { "Panel1", "Panel2" }) {
         if (inside(panel)) {
             if (!overChild(panel))
                 e.angle = e.percent = Blank;
-            return;
+            return centre;
         }
     }
     e.angle = e.percent = Blank;
+    return centre;
 }
 
 void TestSoak::checkInvariants(int event)
@@ -139,6 +168,14 @@ void TestSoak::checkInvariants(int event)
             text += QStringLiteral("\n  ") + r;
         return text;
     };
+    const QPoint qtPointer = QCursor::pos();
+    QVERIFY2(qtPointer == pointer,
+        qPrintable(context()
+            + QStringLiteral("\nthe pointer: Qt has it at %1,%2, the test at %3,%4")
+                  .arg(qtPointer.x())
+                  .arg(qtPointer.y())
+                  .arg(pointer.x())
+                  .arg(pointer.y())));
     const int d = f->scrollBar("ScrollBar1")->value();
     const int l = f->scrollBar("ScrollBar2")->value();
     if (!e.diameterTyped)
@@ -175,6 +212,7 @@ void TestSoak::randomActions()
     QTRY_COMPARE(f->form()->size(), SoakWindow);
     e = Expectation();
     e.traces = {}; // nothing is traced until the chart is first painted
+    pointer = QCursor::pos(); // where the platform puts it at the start
 
     const char *edits[] = { "Durchmesser", "Edit1", "Winkel", "Intensitaet" };
     const Qt::Key keys[] = { Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
@@ -184,14 +222,9 @@ void TestSoak::randomActions()
         const int kind = pick(100);
         QString action;
         if (kind < 30) {
-            // Never the window's corner (0, 0): QTest takes a null point
-            // for the widget's centre, and the cursor would go there instead.
-            QPoint to;
-            do
-                to = QPoint(pick(SoakWindow.width()), pick(SoakWindow.height()));
-            while (to == lastCursor || to.isNull());
+            const QPoint to(pick(SoakWindow.width()), pick(SoakWindow.height()));
             action = QStringLiteral("move to %1,%2").arg(to.x()).arg(to.y());
-            move(to);
+            action += move(to);
         } else if (kind < 45) {
             const char *name = pick(2) ? "ScrollBar1" : "ScrollBar2";
             QScrollBar *bar = f->scrollBar(name);
@@ -211,7 +244,6 @@ void TestSoak::randomActions()
             action = QStringLiteral("click part %1 of %2 at %3,%4").arg(int(part)).arg(name).arg(at.x()).arg(at.y());
             const int before = bar->value();
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
-            lastCursor = bar->mapTo(f->form(), at);
             scrollBarMoved(bar, before);
         } else if (kind < 62 && !info) {
             const char *name = pick(2) ? "ScrollBar1" : "ScrollBar2";
@@ -230,14 +262,12 @@ void TestSoak::randomActions()
                 QApplication::sendEvent(bar, &moveEvent);
             }
             QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at);
-            lastCursor = bar->mapTo(f->form(), at);
             scrollBarMoved(bar, before);
         } else if (kind < 75 && !info) {
             const bool first = pick(2);
             action = first ? QStringLiteral("click Spaltblende") : QStringLiteral("click Kreisblende");
             QCheckBox *box = f->checkBox(first ? "CheckBox1" : "CheckBox2");
             f->click(first ? "CheckBox1" : "CheckBox2");
-            lastCursor = box->mapTo(f->form(), box->rect().center());
             const Curve own = first ? Curve::Slit : Curve::Circle;
             const Curve other = first ? Curve::Circle : Curve::Slit;
             const bool otherTicked = f->checkBox(first ? "CheckBox2" : "CheckBox1")->isChecked();
@@ -252,16 +282,13 @@ void TestSoak::randomActions()
                 action = QStringLiteral("click Infobox schließen");
                 f->closeInfo();
                 e.traces = f->tickedCurves(); // the uncovered chart is drawn afresh
-                lastCursor = f->widget("Button3")->mapTo(f->form(), f->widget("Button3")->rect().center());
             } else {
                 action = QStringLiteral("click Info");
                 f->click("Button2");
-                lastCursor = f->widget("Button2")->mapTo(f->form(), f->widget("Button2")->rect().center());
             }
         } else if (kind < 88 && !info) {
             action = QStringLiteral("click Speichern --> Clipboard");
             f->click("Button1");
-            lastCursor = f->widget("Button1")->mapTo(f->form(), f->widget("Button1")->rect().center());
             const QImage copied = QGuiApplication::clipboard()->image();
             const QString diff = firstDifference(copied, f->chart()->shownImage());
             QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("clipboard after event %1: %2").arg(event).arg(diff)));
@@ -271,7 +298,6 @@ void TestSoak::randomActions()
             const QString typed = QString::number(pick(1000));
             action = QStringLiteral("type %1 into %2").arg(typed, edits[which]);
             QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-            lastCursor = edit->mapTo(f->form(), QPoint(5, 5));
             QTest::keyClicks(edit, typed);
             if (which == 0)
                 e.diameterTyped = true;
