@@ -3,16 +3,19 @@
 # site as ondulix-web-VERSION.zip for a school's web server, the Debian
 # packages for Debian 12 and 13, LIESMICH.txt for teachers and SHA256SUMS.
 # Everything is built from the committed source, each Debian release on a
-# fresh root of its own (scripts/fresh-debian.sh, the two at once). Two runs
-# from one commit give the same bytes: every time stamp is the commit's
-# (SOURCE_DATE_EPOCH), and the roots build in the same paths.
+# fresh root of its own (scripts/fresh-debian.sh, the two at once). Each
+# root's log and its packages (dpkg -l) are kept in build-release/. Two runs
+# from one commit, on roots with the same Debian packages, give the same
+# bytes: every time stamp is the commit's (SOURCE_DATE_EPOCH), and the roots
+# build in the same paths. The packages come from the Debian mirror of the
+# day; compare the lists in build-release/ when two releases differ.
 #
 # usage: scripts/release.sh     (as root, or with sudo)
 #        scripts/release.sh --in-root DEB EPOCH    what a root runs
 set -euo pipefail
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 fail() { echo "release.sh: $*" >&2; exit 1; }
-version=$(sed -n 's/^project(Ondulix VERSION \([0-9.]*\).*/\1/p' "$project/CMakeLists.txt")
+version=$(git -C "$project" show HEAD:CMakeLists.txt | sed -n 's/^project(Ondulix VERSION \([0-9.]*\).*/\1/p')
 [[ -n $version ]] || fail "no version in CMakeLists.txt"
 
 # In a fresh root (the clone, as root): the Debian package for this
@@ -20,6 +23,8 @@ version=$(sed -n 's/^project(Ondulix VERSION \([0-9.]*\).*/\1/p' "$project/CMake
 if [[ ${1:-} == --in-root ]]; then
     deb=$2
     export SOURCE_DATE_EPOCH=$3 QT_RCC_SOURCE_DATE_OVERRIDE=$3 TZ=UTC LC_ALL=C.UTF-8
+    # What the root built with, however its build ends.
+    trap 'dpkg -l > /share/packages.txt' EXIT
     source "$project/scripts/setup.sh"
     ondulix_install_packages build release > /dev/null
     cmake -S "$project" -B "$project/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
@@ -47,25 +52,63 @@ cd "$project"
 [[ -z $(git status --porcelain --untracked-files=no) ]] ||
     echo "release.sh: uncommitted changes are left out: the release is $(git rev-parse --short HEAD) as committed" >&2
 epoch=$(git log -1 --format=%ct)
-work=$(mktemp -d /var/tmp/ondulix-release.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+logs=$project/build-release
+work=
 
-echo "=== Ondulix $version from $(git rev-parse --short HEAD), on fresh Debian 12 and 13 roots"
-declare -A number=([bookworm]=12 [trixie]=13) builds=()
+# However this script ends (done, failed, or stopped by TERM, INT or HUP,
+# also when only this script gets the signal), the roots still building are
+# stopped, and waited for, before their work folder goes. Each builds in a
+# process group of its own, and the whole group gets TERM: fresh-debian.sh
+# then ends its root's namespace, and whatever it runs before that (tar,
+# git) ends with it. What the script made goes back to whoever ran sudo.
+declare -A building=() # process group of a root's build -> its release
+finish() {
+    trap '' INT TERM HUP
+    local group made
+    for group in "${!building[@]}"; do
+        # A build whose setsid has not yet run is a plain process still; a
+        # group that has ended has nothing left to stop.
+        kill -TERM -- "-$group" 2> /dev/null || kill -TERM "$group" 2> /dev/null || true
+    done
+    wait
+    [[ -z $work ]] || rm -rf "$work"
+    if [[ -n ${SUDO_UID:-} ]]; then
+        for made in "$project/dist" "$logs"; do
+            [[ ! -e $made ]] || chown -R "$SUDO_UID:$SUDO_GID" "$made"
+        done
+    fi
+}
+trap finish EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+work=$(mktemp -d /var/tmp/ondulix-release.XXXXXX)
+
+echo "=== Ondulix $version from $(git rev-parse --short HEAD), on fresh Debian 12 and 13 roots (logs in build-release/)"
+rm -rf "$logs"
+mkdir "$logs"
+declare -A number=([bookworm]=12 [trixie]=13)
 for release in bookworm trixie; do
-    mkdir -p "$work/$release"
-    "$project/scripts/fresh-debian.sh" --share "$work/$release" "$release" \
-        "scripts/release.sh --in-root deb${number[$release]} $epoch" > "$work/$release.log" 2>&1 &
-    builds[$release]=$!
+    mkdir "$work/$release"
+    setsid "$project/scripts/fresh-debian.sh" --share "$work/$release" "$release" \
+        "scripts/release.sh --in-root deb${number[$release]} $epoch" > "$logs/deb${number[$release]}.log" 2>&1 &
+    building[$!]=$release
 done
-for release in bookworm trixie; do
-    wait "${builds[$release]}" || { tail -n 40 "$work/$release.log" >&2; fail "the build on Debian ${number[$release]} failed"; }
+# The first root to fail ends the release at once.
+while ((${#building[@]})); do
+    status=0
+    wait -n -p ended "${!building[@]}" || status=$?
+    release=${building[$ended]}
+    unset "building[$ended]"
+    deb=deb${number[$release]}
+    [[ ! -f $work/$release/packages.txt ]] || cp "$work/$release/packages.txt" "$logs/$deb-packages.txt"
+    ((status == 0)) || { tail -n 40 "$logs/$deb.log" >&2; fail "the build on Debian ${number[$release]} failed (build-release/$deb.log)"; }
 done
 
 rm -rf dist
 mkdir dist
 cp "$work/trixie/Ondulix.html" "$work/trixie/ondulix-web-$version.zip" "$work"/*/pkg/ondulix_*.deb dist/
-sed "s/@VERSION@/$version/g" packaging/LIESMICH.txt > dist/LIESMICH.txt
+git show HEAD:packaging/LIESMICH.txt | sed "s/@VERSION@/$version/g" > dist/LIESMICH.txt
 for file in Ondulix.html "ondulix-web-$version.zip" "ondulix_${version}~deb12_amd64.deb" \
     "ondulix_${version}~deb13_amd64.deb" LIESMICH.txt; do
     [[ -s dist/$file ]] || fail "dist/$file is missing"

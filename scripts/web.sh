@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The web edition: builds Qt for WebAssembly the first time (about 35
-# minutes, kept in a cache), then the program and its site in
-# build-web/site/, and serves the site at http://localhost:8080/.
+# The web edition: builds Qt for WebAssembly the first time (22 to 35
+# minutes on two cores, kept in a cache), then the program, its site in
+# build-web/site/ and the site in one file, build-web/Ondulix.html, and
+# serves the site at http://localhost:8080/.
 #
 # usage: web.sh          build, then serve
 #        web.sh build    only build
 #
 # Needs Debian 13, whose emscripten builds Qt 6.8. On another release the
 # build runs in a fresh Debian 13 root (scripts/fresh-debian.sh, which
-# builds what is committed) and the site is copied out.
+# builds what is committed) and the site and Ondulix.html are copied out.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 mode=${1:-serve}
@@ -38,13 +39,16 @@ else
     trap 'rm -rf "$out"' EXIT
     sudo=()
     ((EUID != 0)) && sudo=(sudo)
+    # The copies belong to whoever runs this, so that the folder can go.
     "${sudo[@]}" "$ONDULIX_ROOT/scripts/fresh-debian.sh" --share "$out" trixie \
-        'scripts/web.sh build && cp -r build-web/site /share/site'
-    rm -rf "$site"
+        "scripts/web.sh build && cp -r build-web/site build-web/Ondulix.html /share/ && chown -R $(id -u):$(id -g) /share"
+    rm -rf "$site" "$web_build/Ondulix.html"
     mkdir -p "$web_build"
     cp -r "$out/site" "$site"
+    cp "$out/Ondulix.html" "$web_build/Ondulix.html"
 fi
 echo "the site: $site"
+echo "in one file: $web_build/Ondulix.html"
 [[ $mode == build ]] && exit 0
 
 ondulix_install_packages serve
