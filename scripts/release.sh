@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The release, in dist/: Ondulix.html (the web edition in one file), the
 # site as ondulix-web-VERSION.zip for a school's web server, the Debian
-# packages for Debian 12 and 13, LIESMICH.txt for teachers and SHA256SUMS.
+# packages for Debian 12 and 13, the worksheets and their solutions (PDF,
+# ODT, DOCX, also in the zip), LIESMICH.txt for teachers and SHA256SUMS.
 # Everything is built from the committed source, each Debian release on a
 # fresh root of its own (scripts/fresh-debian.sh, the two at once). Each
 # root's log and its packages (dpkg -l) are kept in build-release/. Two runs
@@ -19,7 +20,8 @@ version=$(git -C "$project" show HEAD:CMakeLists.txt | sed -n 's/^project(Onduli
 [[ -n $version ]] || fail "no version in CMakeLists.txt"
 
 # In a fresh root (the clone, as root): the Debian package for this
-# release into /share/pkg; on Debian 13 also Ondulix.html and the zip.
+# release into /share/pkg; on Debian 13 also Ondulix.html, the worksheets
+# and the zip.
 if [[ ${1:-} == --in-root ]]; then
     deb=$2
     export SOURCE_DATE_EPOCH=$3 QT_RCC_SOURCE_DATE_OVERRIDE=$3 TZ=UTC LC_ALL=C.UTF-8
@@ -34,6 +36,7 @@ if [[ ${1:-} == --in-root ]]; then
     [[ $deb == deb13 ]] || exit 0
     "$project/scripts/web.sh" build > /dev/null
     cp "$project/build-web/Ondulix.html" /share/
+    "$project/scripts/worksheets.sh" /share/worksheets > /dev/null
     # The site with a word for whoever runs the server, every file with the
     # commit's time, in a fixed order, without the extra fields (owners,
     # further time stamps) that differ between machines.
@@ -41,6 +44,7 @@ if [[ ${1:-} == --in-root ]]; then
     mkdir "/share/$web"
     cp -r "$project/build-web/site/." "/share/$web/"
     sed "s/@VERSION@/$version/g" "$project/packaging/LIESMICH-Server.txt" > "/share/$web/LIESMICH-Server.txt"
+    cp /share/worksheets/* "/share/$web/"
     chmod -R u=rwX,go=rX "/share/$web"
     find "/share/$web" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
     (cd /share && find "$web" -type f | LC_ALL=C sort | zip -X -q -@ "$web.zip")
@@ -107,10 +111,11 @@ done
 
 rm -rf dist
 mkdir dist
-cp "$work/trixie/Ondulix.html" "$work/trixie/ondulix-web-$version.zip" "$work"/*/pkg/ondulix_*.deb dist/
+cp "$work/trixie/Ondulix.html" "$work/trixie/ondulix-web-$version.zip" "$work"/*/pkg/ondulix_*.deb \
+    "$work"/trixie/worksheets/* dist/
 git show HEAD:packaging/LIESMICH.txt | sed "s/@VERSION@/$version/g" > dist/LIESMICH.txt
 for file in Ondulix.html "ondulix-web-$version.zip" "ondulix_${version}~deb12_amd64.deb" \
-    "ondulix_${version}~deb13_amd64.deb" LIESMICH.txt; do
+    "ondulix_${version}~deb13_amd64.deb" LIESMICH.txt ondulix-{arbeitsblaetter,loesungen}.{pdf,odt,docx}; do
     [[ -s dist/$file ]] || fail "dist/$file is missing"
 done
 sums=$(cd dist && ls | LC_ALL=C sort | xargs sha256sum)
