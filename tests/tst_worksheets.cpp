@@ -185,6 +185,7 @@ private slots:
 
 private:
     static void addRows();
+    static Reading fetchedRow();
 };
 
 void TestWorksheets::init()
@@ -210,16 +211,17 @@ void TestWorksheets::table()
 
 void TestWorksheets::addRows()
 {
-    QTest::addColumn<QString>("aperture");
-    QTest::addColumn<QString>("diameter");
-    QTest::addColumn<QString>("wavelength");
-    QTest::addColumn<QString>("feature");
-    QTest::addColumn<QString>("quantity");
-    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("row");
     QString error;
     for (const Reading &row : readTable(&error))
-        QTest::newRow(qPrintable(row.key())) << row.aperture << row.diameter << row.wavelength << row.feature
-                                             << row.quantity << row.value;
+        QTest::newRow(qPrintable(row.key()))
+            << QStringList{ row.task, row.aperture, row.diameter, row.wavelength, row.feature, row.quantity, row.value };
+}
+
+Reading TestWorksheets::fetchedRow()
+{
+    QFETCH(QStringList, row);
+    return { row[0], row[1], row[2], row[3], row[4], row[5], row[6] };
 }
 
 void TestWorksheets::readings_data()
@@ -229,12 +231,9 @@ void TestWorksheets::readings_data()
 
 void TestWorksheets::readings()
 {
-    QFETCH(QString, aperture);
-    QFETCH(QString, diameter);
-    QFETCH(QString, wavelength);
-    QFETCH(QString, feature);
-    QFETCH(QString, quantity);
-    QFETCH(QString, value);
+    const Reading row = fetchedRow();
+    const QString &aperture = row.aperture, &diameter = row.diameter, &wavelength = row.wavelength;
+    const QString &feature = row.feature, &quantity = row.quantity, &value = row.value;
     Feature which;
     QVERIFY(parseFeature(feature, &which));
     const bool slit = aperture == QLatin1String("slit");
@@ -275,12 +274,9 @@ void TestWorksheets::formula_data()
 
 void TestWorksheets::formula()
 {
-    QFETCH(QString, aperture);
-    QFETCH(QString, diameter);
-    QFETCH(QString, wavelength);
-    QFETCH(QString, feature);
-    QFETCH(QString, quantity);
-    QFETCH(QString, value);
+    const Reading row = fetchedRow();
+    const QString &aperture = row.aperture, &diameter = row.diameter, &wavelength = row.wavelength;
+    const QString &feature = row.feature, &quantity = row.quantity, &value = row.value;
     Feature which;
     QVERIFY(parseFeature(feature, &which));
     const Textbook expected = textbook(aperture == QLatin1String("slit"), which);
