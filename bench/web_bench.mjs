@@ -24,7 +24,7 @@
 import { execFileSync } from 'node:child_process';
 import { readdirSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { CLOSE_INFO, CHART, chromium, serve, sleep } from '../tests/web/lib.mjs';
+import { CLOSE_INFO, CHART, Failure, chromium, serve, waitFor } from '../tests/web/lib.mjs';
 
 const site = process.env.SITE;
 const runs = Number(process.argv[2] ?? 5);
@@ -42,16 +42,33 @@ function siteBytes(suffix) {
   return total;
 }
 
+// Every wait has a deadline: a build that never draws, or a page that
+// stops giving frames, ends the benchmark with what it waited for.
+async function within(seconds, what, promise) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Failure(`${what}: not within ${seconds} s`)), seconds * 1000);
+  });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 // A small part of the page until its pixels change from the page's grey:
 // the time it was first seen drawn.
 async function firstDrawn(page, clip, started) {
   const blank = await page.screenshot({ clip, encoding: 'base64' });
-  for (;;) {
+  let seen;
+  await waitFor(async () => {
     const now = performance.now();
-    if (await page.screenshot({ clip, encoding: 'base64' }) !== blank)
-      return now - started;
-    await sleep(5);
-  }
+    if (await page.screenshot({ clip, encoding: 'base64' }) === blank)
+      return false;
+    seen = now - started;
+    return true;
+  }, 'the window\'s first frame did not come within 60 s', 60, 5);
+  return seen;
 }
 
 // To and fro across the aperture bar's range: 250 steps right to its end,
@@ -67,7 +84,9 @@ async function drag(page, session, keys = KEYS) {
     return Object.fromEntries(metrics.map(metric => [metric.name, metric.value]));
   };
   const before = await busy();
-  const frames = await page.evaluate(async keys => {
+  // One step a frame: some 10 s at 60 Hz, more throttled; half a second a
+  // step is far beyond any frame.
+  const frames = await within(keys.length / 2, `the drag's ${keys.length} steps, one a frame`, page.evaluate(async keys => {
     // Qt takes the keys at its window element; each step waits a frame, as a drag would.
     let target = document.activeElement;
     while (target?.shadowRoot?.activeElement)
@@ -80,7 +99,7 @@ async function drag(page, session, keys = KEYS) {
       times.push(await frame());
     }
     return times.slice(1).map((time, i) => time - times[i]);
-  }, keys);
+  }, keys));
   const after = await busy();
   const per = name => (after[name] - before[name]) / keys.length * 1000;
   return { task: per('TaskDuration'), script: per('ScriptDuration'), frames };
@@ -170,12 +189,10 @@ try {
     firstFrames.push(await firstDrawn(page, title, started));
     // Close the panel as soon as the window takes the click: the chart shows.
     const beforeClose = await page.screenshot({ clip: CHART, encoding: 'base64' });
-    for (;;) {
+    await waitFor(async () => {
       await page.mouse.click(...CLOSE_INFO);
-      if (await page.screenshot({ clip: CHART, encoding: 'base64' }) !== beforeClose)
-        break;
-      await sleep(5);
-    }
+      return await page.screenshot({ clip: CHART, encoding: 'base64' }) !== beforeClose;
+    }, 'the chart did not show within 30 s of clicking the info panel\'s close button', 30, 5);
     startCharts.push(performance.now() - started);
     await page.waitForNetworkIdle({ idleTime: 500 });
     transfers.push(transferred);

@@ -1,10 +1,10 @@
 # Puts the site together in SITE: the page's files from PAGE_DIR, the
 # program's ondulix.js and ondulix.wasm and Qt's qtloader.js from
 # PROGRAM_DIR, the icon; names the service worker's cache and the files'
-# version after their hash; writes a gzip and a brotli copy of each file
-# that shrinks, for servers that serve precompressed files. Then the same
-# page as one file that runs from disk, SINGLE: the scripts inlined, the
-# program's gzip copy in base64, the icon as a data address.
+# version after a hash of what is served; writes a gzip and a brotli copy of
+# each file that shrinks, for servers that serve precompressed files. Then
+# the same page as one file that runs from disk, SINGLE: the scripts
+# inlined, the program's gzip copy in base64, the icon as a data address.
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE})
 foreach(name ondulix.js ondulix.wasm qtloader.js)
@@ -12,30 +12,40 @@ foreach(name ondulix.js ondulix.wasm qtloader.js)
 endforeach()
 file(COPY ${ICON} DESTINATION ${SITE})
 string(REPLACE "," ";" PAGE_FILES "${PAGE_FILES}")
-
-# The version: a hash of everything the site and the file hold.
-set(digest "")
-foreach(name ondulix.js ondulix.wasm qtloader.js ondulix.svg)
-  file(SHA256 ${SITE}/${name} hash)
-  string(APPEND digest ${hash})
-endforeach()
-foreach(name ${PAGE_FILES} load-site.js load-file.js)
-  file(SHA256 ${PAGE_DIR}/${name} hash)
-  string(APPEND digest ${hash})
-endforeach()
-string(SHA256 digest "${digest}")
-string(SUBSTRING ${digest} 0 12 VERSION)
 file(SIZE ${SITE}/ondulix.wasm WASM_SIZE)
 
-# A script's text, to stand inside the page's <script> element.
+# A script's text, to stand inside the page's <script> element. The HTML
+# parser ends that element at the first </script; and after a <!-- in it, a
+# <script makes the parser pass over the next </script, so that the
+# element swallows the page that follows.
 function(inline_script file variable)
   file(READ ${file} text)
   string(TOLOWER "${text}" lower)
   string(FIND "${lower}" "</script" closing)
+  string(FIND "${lower}" "<!--" comment)
+  string(FIND "${lower}" "<script" opening)
   if(NOT closing EQUAL -1)
-    message(FATAL_ERROR "${file} holds </script and cannot stand inside the page")
+    message(FATAL_ERROR "${file} cannot stand inside the page: it holds </script, "
+      "which would end the page's <script> element early")
+  endif()
+  if(NOT comment EQUAL -1 AND NOT opening EQUAL -1)
+    message(FATAL_ERROR "${file} cannot stand inside the page: it holds <!-- and <script, "
+      "which would keep the page's <script> element from ending")
   endif()
   set(${variable} "  <script>\n${text}\n  </script>\n" PARENT_SCOPE)
+endfunction()
+
+# A text as a JavaScript string literal that none of its characters can end
+# early: backslashes, quotes and line breaks escaped, and each < too, so
+# that no </script or <!-- stands in the page's script.
+function(js_string text variable)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "'" "\\'" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\n" "\\n" text "${text}")
+  string(REPLACE "\r" "\\r" text "${text}")
+  string(REPLACE "<" "\\x3C" text "${text}")
+  set(${variable} "'${text}'" PARENT_SCOPE)
 endfunction()
 
 # A file's bytes in base64, on one line.
@@ -57,47 +67,85 @@ function(compress name)
   endif()
 endfunction()
 
-# The site.
-set(PAGE_LINKS [[
+# The program and the icon, served as they are.
+foreach(name ondulix.js ondulix.wasm qtloader.js ondulix.svg)
+  compress(${name})
+endforeach()
+set(served ondulix.js ondulix.wasm qtloader.js ondulix.svg)
+set(page_texts)
+foreach(name ${PAGE_FILES})
+  if(name MATCHES "\\.(html|js|webmanifest)$")
+    list(APPEND page_texts ${name})
+  else()
+    file(COPY ${PAGE_DIR}/${name} DESTINATION ${SITE})
+    list(APPEND served ${name})
+  endif()
+endforeach()
+
+# What each edition puts into the page: site_* for the site, file_* for
+# Ondulix.html, where nothing points outside it.
+set(site_PAGE_LINKS [[
   <link rel="manifest" href="manifest.webmanifest">
   <link rel="icon" href="ondulix.svg" type="image/svg+xml">
   <link rel="icon" href="icon-192.png" type="image/png" sizes="192x192">
   <link rel="apple-touch-icon" href="icon-192.png">]])
-set(RETRY_ADVICE "Bitte prüfen Sie die Verbindung und laden Sie die Seite neu.")
-# The oldest browsers with WebAssembly's own exceptions.
-set(NEEDS_UNPACKING false)
-set(BROWSER_FLOOR "Chrome und Edge ab Version 95, Firefox ab Version 100 und Safari ab Version 15.2 (auf iPad und iPhone ab iPadOS und iOS 15.2)")
-inline_script(${PAGE_DIR}/load-site.js PAGE_LOADER)
-set(served index.html ondulix.js ondulix.wasm qtloader.js ondulix.svg)
-foreach(name ${PAGE_FILES})
-  if(name MATCHES "\\.(html|js|webmanifest)$")
-    configure_file(${PAGE_DIR}/${name} ${SITE}/${name} @ONLY)
-  else()
-    file(COPY ${PAGE_DIR}/${name} DESTINATION ${SITE})
-  endif()
-  list(APPEND served ${name})
-endforeach()
-list(REMOVE_DUPLICATES served)
-foreach(name ${served})
-  if(name MATCHES "\\.(html|js|wasm|svg|webmanifest)$")
-    compress(${name})
-  endif()
-endforeach()
-message(STATUS "site ${VERSION} in ${SITE}")
+js_string("Bitte prüfen Sie die Verbindung und laden Sie die Seite neu." site_RETRY_ADVICE)
+set(site_NEEDS_UNPACKING false)
+inline_script(${PAGE_DIR}/load-site.js site_PAGE_LOADER)
 
-# The one file: nothing in it points outside it.
 base64(${SITE}/ondulix.svg icon)
-set(PAGE_LINKS "  <link rel=\"icon\" href=\"data:image/svg+xml;base64,${icon}\" type=\"image/svg+xml\">")
-set(RETRY_ADVICE "Bitte öffnen Sie die Datei in einem aktuellen Browser.")
-# ... and DecompressionStream.
-set(NEEDS_UNPACKING true)
-set(BROWSER_FLOOR "Chrome und Edge ab Version 95, Firefox ab Version 113 und Safari ab Version 16.4 (auf iPad und iPhone ab iPadOS und iOS 16.4)")
+set(file_PAGE_LINKS "  <link rel=\"icon\" href=\"data:image/svg+xml;base64,${icon}\" type=\"image/svg+xml\">")
+js_string("Bitte öffnen Sie die Datei in einem aktuellen Browser." file_RETRY_ADVICE)
+set(file_NEEDS_UNPACKING true)
 base64(${SITE}/ondulix.wasm.gz program)
 inline_script(${SITE}/ondulix.js program_script)
 inline_script(${SITE}/qtloader.js loader_script)
 inline_script(${PAGE_DIR}/load-file.js unpack_script)
-set(PAGE_LOADER "  <script type=\"application/octet-stream\" id=\"program\">${program}</script>\n")
-string(APPEND PAGE_LOADER "${program_script}${loader_script}${unpack_script}")
-configure_file(${PAGE_DIR}/index.html ${SINGLE} @ONLY)
+set(file_PAGE_LOADER "  <script type=\"application/octet-stream\" id=\"program\">${program}</script>\n")
+string(APPEND file_PAGE_LOADER "${program_script}${loader_script}${unpack_script}")
+
+# A page file's text as an edition (site or file) serves it, with the
+# version given.
+function(page_text edition name version variable)
+  foreach(setting PAGE_LINKS RETRY_ADVICE NEEDS_UNPACKING PAGE_LOADER)
+    set(${setting} "${${edition}_${setting}}")
+  endforeach()
+  set(VERSION "${version}")
+  file(READ ${PAGE_DIR}/${name} template)
+  string(CONFIGURE "${template}" text @ONLY)
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The version: a hash of what the site and Ondulix.html serve, each file by
+# its name and its bytes as they are written, the page's texts with all
+# that was put into them but the version itself (which cannot be part of
+# its own hash).
+set(digest "")
+foreach(name ${served})
+  file(SHA256 ${SITE}/${name} hash)
+  string(APPEND digest "${name} ${hash}\n")
+endforeach()
+foreach(name ${page_texts})
+  page_text(site ${name} "@VERSION@" text)
+  string(SHA256 hash "${text}")
+  string(APPEND digest "${name} ${hash}\n")
+endforeach()
+page_text(file index.html "@VERSION@" text)
+string(SHA256 hash "${text}")
+string(APPEND digest "Ondulix.html ${hash}\n")
+string(SHA256 digest "${digest}")
+string(SUBSTRING ${digest} 0 12 VERSION)
+
+# The site.
+foreach(name ${page_texts})
+  page_text(site ${name} ${VERSION} text)
+  file(WRITE ${SITE}/${name} "${text}")
+  compress(${name})
+endforeach()
+message(STATUS "site ${VERSION} in ${SITE}")
+
+# The one file.
+page_text(file index.html ${VERSION} text)
+file(WRITE ${SINGLE} "${text}")
 file(SIZE ${SINGLE} single_size)
 message(STATUS "${SINGLE}: ${single_size} bytes")

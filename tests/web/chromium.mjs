@@ -4,14 +4,24 @@
 // window says that the browser refused it; a reload without a network
 // shows the program; the decimal separator follows the browser's language;
 // "Ende" ends the program and the page says so; on an iPad-sized touch
-// screen the whole window shows, sharp, and works by touch.
+// screen the whole window shows, sharp, and works by touch; a browser that
+// lacks what the program needs is told so, with the versions of the page's
+// own table, and starts nothing; the program's code uses the exceptions'
+// encoding that the page checks for; Ondulix.html from disk does what the
+// site does and asks for nothing.
 // usage: SITE=build-web/site E2E_TOOL=build/tests/e2e_tool node chromium.mjs
 import {
   CHART, DURCHMESSER, HINWEIS, INFO, INTENSITAET, KREISBLENDE, SPEICHERN, WINKEL, Failure, check, chromium,
-  clipboardPicture, copiedOrRefused, desktopChart, desktopChartAt, difference, differenceOutside, endToEnd,
+  clipboardPicture, desktopChart, desktopChartAt, difference, differenceOutside, endToEnd,
   expectChart, expectEnded, expectEnglishNumbers, expectField, fieldText, finish, open, serve, shot,
   singleFileOnDisk, waitFor,
 } from './lib.mjs';
+
+// V8's switch for the first encoding of WebAssembly's exceptions (try,
+// catch_all), the one the build pins: without it, the engine reads only
+// the later one (exnref), as one from before exceptions or one that
+// dropped the first would.
+const WITHOUT_FIRST_ENCODING = '--js-flags=--no-wasm-legacy-eh';
 
 const site = process.env.SITE;
 const server = await serve(site);
@@ -274,9 +284,9 @@ await check('numbers follow the browser\'s language: English', async () => {
 
 // Ondulix.html opened from disk, with the network off: the page is the
 // site's program, asks for nothing but itself, and says nothing on the
-// console. A page from disk may read the clipboard when allowed, as the
-// tests read the fields; whether it may write a picture is the browser's
-// choice: the copy either lands or the window says that it was refused.
+// console. The test allows the page the clipboard, as the site is allowed
+// it: the fields are read through it, and each copy of the chart lands on
+// it as on the site.
 async function fromDisk(language, body) {
   const browser = await chromium(language);
   try {
@@ -306,51 +316,117 @@ async function fromDisk(language, body) {
     await browser.close();
   }
 }
-// A browser older than the floor: the page says so, names the versions
-// that run Ondulix, and loads nothing of the program. Each row hides one
-// thing the program needs from the page, as an old browser lacks it; the
-// site needs no DecompressionStream, Ondulix.html does.
-const tooOld = [
-  ['no WebAssembly at all', () => { delete window.WebAssembly; }, true],
-  ['no WebAssembly exceptions', () => {
-    const validate = WebAssembly.validate;
-    // The try instruction (0x06) with an empty block type (0x40).
-    WebAssembly.validate = bytes => !String(new Uint8Array(bytes)).includes(',6,64,') && validate(bytes);
-  }, true],
-  ['no DecompressionStream', () => { delete window.DecompressionStream; }, false],
-];
-const floors = {
-  site: 'Chrome und Edge ab Version 95, Firefox ab Version 100 und Safari ab Version 15.2 (auf iPad und iPhone ab iPadOS und iOS 15.2)',
-  file: 'Chrome und Edge ab Version 95, Firefox ab Version 113 und Safari ab Version 16.4 (auf iPad und iPhone ab iPadOS und iOS 16.4)',
+// A browser older than the floor: the page says so, names the oldest
+// versions that run Ondulix, and starts nothing of the program. The
+// versions are read from the page's own table of what the program needs
+// (ondulixNeeds in web/index.html), the one place where they are written:
+// the text names the latest of each column among the rows an edition
+// needs, the site all but Ondulix.html's own. Each row is taken from the
+// browser in turn, as an old browser lacks it, by a script before the
+// page's or by a switch of the browser's engine; a row the test has no way
+// to take fails it.
+const lacks = {
+  'WebAssembly exceptions': [
+    { what: 'no WebAssembly at all', hide: () => { delete window.WebAssembly; } },
+    // The exceptions' first encoding, the one the build pins (web/CMakeLists.txt):
+    // V8 without it is a browser from before it, or one that dropped it.
+    { what: 'WebAssembly exceptions only in their later encoding (exnref)', flags: [WITHOUT_FIRST_ENCODING] },
+  ],
+  'WebAssembly.compileStreaming': [{ what: 'no WebAssembly.compileStreaming', hide: () => { delete WebAssembly.compileStreaming; } }],
+  'TransformStream': [{ what: 'no TransformStream', hide: () => { delete window.TransformStream; } }],
+  'DecompressionStream': [{ what: 'no DecompressionStream', hide: () => { delete window.DecompressionStream; } }],
 };
-async function expectTooOld(page, address, hide, floor) {
+const COLUMNS = ['chrome', 'firefox', 'safari', 'ios'];
+// -1, 0 or 1 as version a comes before, with or after b ('15.2' after '15').
+function compareVersions(a, b) {
+  const [x, y] = [a, b].map(version => version.split('.').map(Number));
+  for (let i = 0; i < Math.max(x.length, y.length); i++) {
+    const step = (x[i] ?? 0) - (y[i] ?? 0);
+    if (step)
+      return Math.sign(step);
+  }
+  return 0;
+}
+// The page's table, as the page in the browser has it.
+async function needsOf(page) {
+  const needs = await page.evaluate(() => ondulixNeeds.map(need =>
+    ({ what: need.what, file: need.file === true, chrome: need.chrome, firefox: need.firefox, safari: need.safari, ios: need.ios })));
+  for (const need of needs) {
+    for (const column of COLUMNS) {
+      if (!/^[1-9][0-9]*(\.[0-9]+)?$/.test(need[column]))
+        throw new Failure(`the page's table gives '${need.what}' in ${column} the version '${need[column]}'`);
+    }
+  }
+  return needs;
+}
+// The words a too-old browser is told, for the rows an edition needs.
+function tooOldText(needs) {
+  const floor = Object.fromEntries(COLUMNS.map(column =>
+    [column, needs.map(need => need[column]).reduce((a, b) => compareVersions(a, b) >= 0 ? a : b)]));
+  return ['Dieser Browser ist zu alt für Ondulix.',
+    `Ondulix läuft in Chrome und Edge ab Version ${floor.chrome}, Firefox ab Version ${floor.firefox} `
+    + `und Safari ab Version ${floor.safari} (auf iPad und iPhone ab iPadOS und iOS ${floor.ios}). `
+    + 'Bitte aktualisieren Sie den Browser, oder öffnen Sie Ondulix in einem anderen.'];
+}
+// The page at address (the site, or Ondulix.html when file) in a browser
+// that lacks what lack takes away.
+async function expectTooOld(browser, address, lack, file) {
+  const page = await browser.newPage();
   const requests = [];
   page.on('request', request => requests.push(request.url()));
-  await page.evaluateOnNewDocument(hide);
+  if (lack.hide)
+    await page.evaluateOnNewDocument(lack.hide);
   await page.goto(address, { waitUntil: 'load' });
+  const needs = (await needsOf(page)).filter(need => file || !need.file);
   const said = await page.$eval('#status', status => !status.hidden
     && [status.querySelector('#message').textContent, status.querySelector('#detail').textContent]);
-  const expected = ['Dieser Browser ist zu alt für Ondulix.',
-    `Ondulix läuft in ${floor}. Bitte aktualisieren Sie den Browser, oder öffnen Sie Ondulix in einem anderen.`];
+  const expected = tooOldText(needs);
   if (JSON.stringify(said) !== JSON.stringify(expected))
-    throw new Failure(`the page says ${JSON.stringify(said)}`);
+    throw new Failure(`the page says ${JSON.stringify(said)}, expected ${JSON.stringify(expected)}`);
   if (await page.$eval('#progress', progress => !progress.hidden) || await page.$eval('#reload', button => !button.hidden))
     throw new Failure('the page shows a progress bar or "Neu laden" beside the message');
-  const program = requests.filter(url => /ondulix\.(js|wasm)|qtloader|sw\.js/.test(url));
-  if (program.length)
-    throw new Failure(`the page loaded the program all the same: ${program.join(', ')}`);
+  // Nothing of the program started. The site would have asked for the
+  // program's files at once, while the page was read; Ondulix.html holds
+  // them, and would have taken its packed code out of the page at once
+  // (load-file.js). The program's screen is hidden and empty either way.
+  if (file) {
+    if (!await page.evaluate(() => document.getElementById('program')?.textContent.length > 0))
+      throw new Failure('Ondulix.html began to unpack the program all the same');
+  } else {
+    const program = requests.filter(url => /ondulix\.(js|wasm)|qtloader|sw\.js/.test(url));
+    if (program.length)
+      throw new Failure(`the page loaded the program all the same: ${program.join(', ')}`);
+  }
+  if (await page.$eval('#screen', screen => !screen.hidden || screen.childElementCount > 0))
+    throw new Failure('the program\'s screen shows in the page');
+  await page.close();
 }
-for (const [what, hide, site] of tooOld) {
-  await check(`a browser with ${what} is told that it is too old, ${site ? 'on the site and ' : ''}from disk`, async () => {
-    const browser = await chromium('de-DE');
-    try {
-      if (site)
-        await expectTooOld(await browser.newPage(), server.address, hide, floors.site);
-      await expectTooOld(await browser.newPage(), singleFileOnDisk(), hide, floors.file);
-    } finally {
-      await browser.close();
-    }
-  });
+await check('the page\'s table of what the program needs names a way to go without each row here', async () => {
+  const browser = await chromium('de-DE');
+  try {
+    const page = await browser.newPage();
+    await page.goto(singleFileOnDisk(), { waitUntil: 'domcontentloaded' });
+    const rows = (await needsOf(page)).map(need => need.what).sort();
+    if (JSON.stringify(rows) !== JSON.stringify(Object.keys(lacks).sort()))
+      throw new Failure(`the page's rows ${JSON.stringify(rows)}, the test's ${JSON.stringify(Object.keys(lacks).sort())}`);
+  } finally {
+    await browser.close();
+  }
+});
+for (const [row, ways] of Object.entries(lacks)) {
+  for (const lack of ways) {
+    const site = row !== 'DecompressionStream';
+    await check(`a browser with ${lack.what} is told that it is too old, ${site ? 'on the site and ' : ''}from disk`, async () => {
+      const browser = await chromium('de-DE', lack.flags);
+      try {
+        if (site)
+          await expectTooOld(browser, server.address, lack, false);
+        await expectTooOld(browser, singleFileOnDisk(), lack, true);
+      } finally {
+        await browser.close();
+      }
+    });
+  }
 }
 await check('the site runs without DecompressionStream, which only Ondulix.html needs', async () => {
   const browser = await chromium('de-DE');
@@ -363,13 +439,47 @@ await check('the site runs without DecompressionStream, which only Ondulix.html 
     await browser.close();
   }
 });
+// The program's code uses the exceptions' encoding that the page checks
+// for, the one the build pins, and only that one: V8 refuses a module that
+// mixes both (checked here too), so code that validates with both
+// encodings and not without the first uses the first alone.
+async function validates(browser, ...modules) {
+  const page = await browser.newPage();
+  await page.goto(`${origin}/manifest.webmanifest`);
+  const valid = await page.evaluate(async modules => Promise.all(modules.map(async module =>
+    WebAssembly.validate(typeof module === 'string' ? await (await fetch(module)).arrayBuffer() : new Uint8Array(module)))),
+  modules);
+  await page.close();
+  return valid;
+}
+await check('the program\'s code uses the exceptions\' first encoding alone, the one the page checks for', async () => {
+  // Two functions, one with try and catch_all, one with try_table.
+  const mixed = [0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 3, 2, 0, 0, 10, 15, 2,
+    6, 0, 6, 64, 25, 11, 11, 6, 0, 31, 64, 0, 11, 11];
+  const browser = await chromium('de-DE');
+  try {
+    const [program, both] = await validates(browser, 'ondulix.wasm', mixed);
+    if (!program)
+      throw new Failure('the program\'s code does not validate');
+    if (both)
+      throw new Failure('this Chromium takes a module that mixes both encodings: the check proves nothing');
+  } finally {
+    await browser.close();
+  }
+  const old = await chromium('de-DE', [WITHOUT_FIRST_ENCODING]);
+  try {
+    const [program] = await validates(old, 'ondulix.wasm');
+    if (program)
+      throw new Failure('the program\'s code validates without the first encoding');
+  } finally {
+    await old.close();
+  }
+});
 
-const fileCopies = { written: 0, refused: 0 };
 await check('Ondulix.html from disk, without a network: the desktop\'s session, "Ende", nothing asked for', async () => {
   await fromDisk('de-DE', async (page, address) => {
     await open(page, address);
-    await endToEnd(page, copiedOrRefused(page => clipboardPicture(page).catch(() => null), fileCopies));
-    console.log(`Chromium copies from disk: ${fileCopies.written} on the clipboard, ${fileCopies.refused} refused with the message`);
+    await endToEnd(page, expectClipboard);
     await expectEnded(page);
   });
 });

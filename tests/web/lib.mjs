@@ -48,9 +48,9 @@ export function finish() {
 
 export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
-// Waits until probe() returns something other than undefined, null or false;
-// fails with what() after the time is out.
-export async function waitFor(probe, what, seconds = 20) {
+// Waits until probe() returns something other than undefined, null or false,
+// asking every interval milliseconds; fails with what() after the time is out.
+export async function waitFor(probe, what, seconds = 20, interval = 50) {
   const end = Date.now() + seconds * 1000;
   let last;
   for (;;) {
@@ -59,7 +59,7 @@ export async function waitFor(probe, what, seconds = 20) {
       return last;
     if (Date.now() > end)
       throw new Failure(typeof what === 'function' ? await what() : what);
-    await sleep(50);
+    await sleep(interval);
   }
 }
 

@@ -3,6 +3,7 @@
 #  - the model's tests built for WebAssembly, under node;
 #  - the traced rows of every aperture and wavelength, browser build against
 #    the desktop build;
+#  - web/make-site.cmake on a stand-in program (make-site.mjs);
 #  - the site, and Ondulix.html opened from disk, in Debian's Chromium
 #    (chromium.mjs), Firefox ESR (firefox.mjs) and WebKitGTK (webkit.mjs).
 # usage: tests/web/run.sh DESKTOP_BUILD
@@ -46,6 +47,9 @@ same_rows() {
     cmp -s "$rows/desktop.txt" "$rows/web.txt"
 }
 result "the same rows in both builds" same_rows
+
+echo "=== the site's make script on a stand-in program"
+result "make-site.cmake: version, inline guard, texts" node "$here/make-site.mjs"
 
 # The site and Ondulix.html in each engine. As root, each test runs in a
 # mount namespace of its own, where its copy of Ondulix.html lies in a
