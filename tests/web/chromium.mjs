@@ -126,6 +126,32 @@ try {
     await expectField(page, DURCHMESSER, '0,05', 'Durchmesser after the page grew again');
   });
 
+  await check('a canvas the browser gives back blank after a lost context is painted whole again', async () => {
+    await open(page, server.address);
+    const start = desktopChart(50, 500, 'slit');
+    await expectChart(page, start, 'the chart before the canvas was lost');
+    // What a browser does under memory pressure: the 2D canvas loses its
+    // pixels, and when it is given back it is blank and says so.
+    // The window's canvases, in the screen's shadow tree.
+    const windowCanvases = () => {
+      const find = root => [...root.querySelectorAll('.qt-window-canvas-container canvas'),
+        ...[...root.querySelectorAll('*')].filter(e => e.shadowRoot).flatMap(e => find(e.shadowRoot))];
+      return find(document);
+    };
+    const canvases = await page.evaluate(`(${windowCanvases})().map(canvas => {
+      canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+      return canvas;
+    }).length`);
+    if (canvases === 0)
+      throw new Failure('the page has no window canvas');
+    await waitFor(async () => difference(await shot(page, CHART, 'cleared'), start) !== null,
+      'the cleared canvas still shows the chart', 10);
+    await page.evaluate(`(${windowCanvases})().forEach(canvas => canvas.dispatchEvent(new Event('contextrestored')))`);
+    // Nothing in the window changed: only the restore can bring the chart back.
+    await expectChart(page, start, 'the chart after the canvas was restored');
+    await expectField(page, DURCHMESSER, '0,05', 'Durchmesser after the canvas was restored');
+  });
+
   await check('"Ende" ends the program, and the page says so', async () => {
     await open(page, server.address);
     await expectEnded(page);
