@@ -6,6 +6,9 @@
 # words, docs/worksheets/woerter.txt).
 # usage: tests/worksheets_text.sh
 set -euo pipefail
+# hunspell reads the text in the locale's encoding: UTF-8 whatever the
+# environment says (a fresh root has no locale at all).
+export LC_ALL=C.UTF-8
 root=$(cd "$(dirname "$0")/.." && pwd)
 sheets=$root/docs/worksheets
 status=0
@@ -20,11 +23,18 @@ while IFS=$'\t' read -r task aperture diameter wavelength feature quantity value
     fi
 done < <(tail -n +2 "$sheets/readings.tsv")
 
+# The program's own words as a second dictionary beside Debian's: hunspell's
+# personal word list (-p) goes unread where HOME is not set.
+own=$(mktemp -d)
+trap 'rm -rf "$own"' EXIT
+printf 'SET UTF-8\n' > "$own/woerter.aff"
+{ grep -c . "$sheets/woerter.txt"; grep . "$sheets/woerter.txt"; } > "$own/woerter.dic"
+
 # The words hunspell does not know, in the text as it is printed.
 misspelled() { # $1 a name to show, $2 the text
     local words
     # (Table rules in the plain text are no words.)
-    words=$(hunspell -i utf-8 -d de_DE -p "$sheets/woerter.txt" -l <<< "$2" | { grep '[[:alpha:]]' || true; } |
+    words=$(hunspell -i utf-8 -d "de_DE,$own/woerter" -l <<< "$2" | { grep '[[:alpha:]]' || true; } |
         LC_ALL=C sort -u)
     if [[ -n $words ]]; then
         echo "$1: not in the dictionary: $(tr '\n' ' ' <<< "$words")"
