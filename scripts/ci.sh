@@ -36,7 +36,14 @@ in_fresh_root() {
     return $status
 }
 running=
-trap '[[ -z $running ]] || kill -TERM "$running" 2> /dev/null; wait; exit 130' INT TERM
+stop() { # $1: the exit status
+    [[ -z $running ]] || kill -TERM "$running" 2> /dev/null
+    wait
+    exit "$1"
+}
+trap 'stop 130' INT
+trap 'stop 143' TERM
+trap 'stop 129' HUP
 
 failed=()
 for release in "${releases[@]}"; do

@@ -54,15 +54,60 @@ command -v debootstrap > /dev/null || {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap > /dev/null
 }
 
+# However this script ends (done, failed, or stopped by TERM, INT or HUP,
+# also when only this script gets the signal), what it started ends first,
+# and then its folders go. The long steps run in the background, each as a
+# process group of its own: bash runs a trap only after a foreground command
+# has ended, and a signal to this script alone would not reach that
+# command's children (debootstrap's dpkg, tar, git).
+step= namespace= tmp= root=
+keep_downloads() { :; }
+cleanup() {
+    trap '' INT TERM HUP
+    if [[ -n $step ]]; then
+        # A step whose setsid has not yet run is a plain process still.
+        kill -TERM -- "-$step" 2> /dev/null || kill -TERM "$step" 2> /dev/null || true
+        wait "$step" 2> /dev/null || true
+    fi
+    if [[ -n $namespace ]]; then
+        # Its first process ends, and with it every process in the
+        # namespace and its mounts.
+        pkill -KILL -P "$namespace" 2> /dev/null || true
+        wait "$namespace" 2> /dev/null || true
+    fi
+    if [[ -n $tmp ]]; then
+        # A debootstrap stopped midway may leave its root's /proc and /sys
+        # mounted.
+        awk -v under="$tmp/" 'index($2, under) == 1 {print $2}' /proc/self/mounts | sort -r |
+            while read -r mount; do umount -l "$mount" || true; done
+        rm -rf --one-file-system "$tmp" "$tarball.part"
+    fi
+    if [[ -n $root ]]; then
+        keep_downloads
+        rm -rf --one-file-system "$root"
+    fi
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+in_step() { # COMMAND...: runs it as described above, and waits for it
+    local status=0
+    setsid "$@" &
+    step=$!
+    wait "$step" || status=$?
+    step=
+    return "$status"
+}
+
 mkdir -p "$cache/apt-$release" "$web_cache"
 tarball=$cache/$release.tar
-(
-    flock 9
-    [[ -s $tarball ]] && exit 0
+exec 9> "$cache/$release.lock"
+flock 9
+if [[ ! -s $tarball ]]; then
     echo "=== making a minimal Debian $release (debootstrap, once per machine)"
     tmp=$(mktemp -d "$cache/bootstrap.XXXXXX")
-    trap 'rm -rf "$tmp"' EXIT
-    debootstrap --variant=minbase --include=git "$release" "$tmp/root" "$mirror" > "$tmp/log" 2>&1 ||
+    in_step debootstrap --variant=minbase --include=git "$release" "$tmp/root" "$mirror" > "$tmp/log" 2>&1 ||
         { tail -n 30 "$tmp/log" >&2; exit 1; }
     {
         echo "deb $mirror $release main"
@@ -70,14 +115,15 @@ tarball=$cache/$release.tar
         [[ -z $security ]] || echo "deb $security $release-security main"
     } > "$tmp/root/etc/apt/sources.list"
     rm -f "$tmp/root/var/cache/apt/archives/"*.deb
-    tar -C "$tmp/root" -cf "$tarball.part" . && mv "$tarball.part" "$tarball"
-) 9> "$cache/$release.lock"
+    in_step tar -C "$tmp/root" -cf "$tarball.part" .
+    mv "$tarball.part" "$tarball"
+    rm -rf "$tmp"
+    tmp=
+fi
+exec 9>&-
 
 root=$(mktemp -d /var/tmp/ondulix-fresh-$release.XXXXXX)
-keep_downloads() { :; }
-cleanup() { keep_downloads; rm -rf --one-file-system "$root"; }
-trap cleanup EXIT
-tar -C "$root" -xf "$tarball"
+in_step tar -C "$root" -xf "$tarball"
 fail() { echo "fresh-debian.sh: $*" >&2; exit 1; }
 # The machine's name resolution, where it has a file for it.
 if [[ -e /etc/resolv.conf ]]; then
@@ -91,7 +137,7 @@ machine_ca=${NODE_EXTRA_CA_CERTS:-/etc/ssl/certs/ca-certificates.crt}
     fail "this machine has no certificate bundle at $machine_ca (install ca-certificates, or set NODE_EXTRA_CA_CERTS)"
 mkdir -p "$root/etc/ssl" && cp -L "$machine_ca" "$root/etc/ssl/machine-ca.crt" ||
     fail "cannot copy the machine's certificate authorities ($machine_ca) into the root"
-git clone -q --no-local "$project" "$root/src/ondulix"
+in_step git clone -q --no-local "$project" "$root/src/ondulix"
 # The root gets a download folder of its own, filled with hard links to the
 # packages kept for this release: two roots of one release at once would
 # otherwise wait on, or fail at, apt's lock of a shared folder. What the root
@@ -121,17 +167,11 @@ exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb CI=true NODE_EXTRA_CA_C
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     /bin/bash -c "cd /src/ondulix && $command"
 '
-# In the background, so that a signal reaches this script's trap at once:
-# bash runs a trap only after the foreground command has ended.
+# In the background, as the steps above; the EXIT trap ends it.
 unshare --mount --pid --fork --kill-child --propagation private \
     bash -c "$inner" inner "$root" "$share" "$web_cache" "$command" &
 namespace=$!
-# Interrupted: end the namespace's first process, and with it every process
-# in the namespace and its mounts; then the EXIT trap removes the root.
-stop() {
-    pkill -KILL -P "$namespace" 2> /dev/null || true
-    wait "$namespace" 2> /dev/null || true
-    exit 130
-}
-trap stop INT TERM
-wait "$namespace"
+status=0
+wait "$namespace" || status=$?
+namespace=
+exit "$status"

@@ -63,8 +63,8 @@ work=
 # also when only this script gets the signal), the roots still building are
 # stopped, and waited for, before their work folder goes. Each builds in a
 # process group of its own, and the whole group gets TERM: fresh-debian.sh
-# then ends its root's namespace, and whatever it runs before that (tar,
-# git) ends with it. What the script made goes back to whoever ran sudo.
+# then stops what it runs (tar, git, the root's namespace) and removes its
+# root. What the script made goes back to whoever ran sudo.
 declare -A building=() # process group of a root's build -> its release
 finish() {
     trap '' INT TERM HUP

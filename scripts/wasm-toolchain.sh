@@ -142,7 +142,10 @@ cached() { # $1 prefix, $2 function
     (
         flock 9
         [[ -f $1/.complete ]] && exit 0
-        rm -rf "$1"
+        # Work folders are made only here, under the lock: any there now is
+        # what a build killed outright (SIGKILL, as a fresh root's end)
+        # left behind.
+        rm -rf "$1" "$cache"/work.*
         work=$(mktemp -d "$cache/work.XXXXXX")
         trap 'rm -rf "$work"' EXIT
         "$2" "$work"

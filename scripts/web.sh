@@ -36,16 +36,35 @@ if ondulix_on_debian 13; then
 else
     echo "=== the web edition builds on Debian 13: in a fresh Debian 13 root"
     out=$(mktemp -d)
-    trap 'rm -rf "$out"' EXIT
+    root_build=
+    # Stopped (TERM, INT or HUP, also to this script alone), the root is
+    # stopped too, and waited for, before its share goes.
+    stop_root() {
+        trap '' INT TERM HUP
+        [[ -z $root_build ]] || { kill -TERM "$root_build" 2> /dev/null || true; wait "$root_build" || true; }
+        rm -rf "$out"
+    }
+    trap stop_root EXIT
+    trap 'exit 129' HUP
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
     sudo=()
     ((EUID != 0)) && sudo=(sudo)
-    # The copies belong to whoever runs this, so that the folder can go.
+    # The copies belong to whoever runs this, so that the folder can go. In
+    # the background, so that a signal reaches the trap at once: bash runs a
+    # trap only after a foreground command has ended. sudo passes the TERM
+    # on to fresh-debian.sh, which ends its root.
     "${sudo[@]}" "$ONDULIX_ROOT/scripts/fresh-debian.sh" --share "$out" trixie \
-        "scripts/web.sh build && cp -r build-web/site build-web/Ondulix.html /share/ && chown -R $(id -u):$(id -g) /share"
+        "scripts/web.sh build && cp -r build-web/site build-web/Ondulix.html /share/ && chown -R $(id -u):$(id -g) /share" &
+    root_build=$!
+    wait "$root_build"
+    root_build=
     rm -rf "$site" "$web_build/Ondulix.html"
     mkdir -p "$web_build"
     cp -r "$out/site" "$site"
     cp "$out/Ondulix.html" "$web_build/Ondulix.html"
+    rm -rf "$out"
+    trap - EXIT HUP INT TERM
 fi
 echo "the site: $site"
 echo "in one file: $web_build/Ondulix.html"
