@@ -23,7 +23,7 @@ readable() {
 # (readable). In the background, so that an interruption reaches the trap
 # below at once, and the trap can stop it by its process id.
 in_fresh_root() {
-    local log=$1 status
+    local log=$1 status running
     shift
     : > "$log"
     "$project/scripts/fresh-debian.sh" "$@" > "$log" 2>&1 &
@@ -31,13 +31,15 @@ in_fresh_root() {
     tail -n +1 -f --pid="$running" "$log" | readable &
     wait "$running"
     status=$?
-    running=
     wait # the display, until it has shown the end
     return $status
 }
-running=
+# Every child still running, as bash knows them (a signal may come between a
+# child's start and the line that keeps its number): fresh-debian.sh ends
+# its root, the display its log.
 stop() { # $1: the exit status
-    [[ -z $running ]] || kill -TERM "$running" 2> /dev/null
+    local pid
+    for pid in $(jobs -p); do kill -TERM "$pid" 2> /dev/null; done
     wait
     exit "$1"
 }

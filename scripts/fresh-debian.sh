@@ -30,7 +30,8 @@ fi
 release=$1 command=$2
 
 project=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cache=${ONDULIX_FRESH_CACHE:-/var/cache/ondulix-fresh}
+# Canonical, as the kernel lists the mounts under it.
+cache=$(realpath -m "${ONDULIX_FRESH_CACHE:-/var/cache/ondulix-fresh}")
 web_cache=${ONDULIX_WEB_CACHE:-/var/cache/ondulix-web}
 ((EUID == 0)) || { echo "fresh-debian.sh: needs root (debootstrap, chroot, mount)" >&2; exit 2; }
 
@@ -59,28 +60,49 @@ command -v debootstrap > /dev/null || {
 # and then its folders go. The long steps run in the background, each as a
 # process group of its own: bash runs a trap only after a foreground command
 # has ended, and a signal to this script alone would not reach that
-# command's children (debootstrap's dpkg, tar, git).
-step= namespace= tmp= root=
+# command's children (debootstrap's dpkg, tar, git's index-pack).
+tmp= root=
 keep_downloads() { :; }
+# A child of this script, stopped, and waited for with what it started: a
+# step with its process group, or the namespace. unshare waits for the
+# namespace's first process with TERM blocked; that process gets KILL, and
+# its end ends every process in the namespace, and then unshare.
+alive() { # $1: a child, running, not only waiting to be waited for
+    local state
+    state=$(ps -o stat= -p "$1") && [[ $state != Z* ]]
+}
+end_child() { # $1: the child's process id
+    local pid=$1 i
+    kill -TERM -- "-$pid" 2> /dev/null || kill -TERM "$pid" 2> /dev/null
+    pkill -KILL -P "$pid" 2> /dev/null
+    for ((i = 0; i < 50; i++)); do alive "$pid" || break; sleep 0.1; done
+    alive "$pid" && kill -KILL "$pid" 2> /dev/null
+    wait "$pid" 2> /dev/null
+    # The rest of a step's group, still ending (git's index-pack, dpkg);
+    # what has ended and waits only for init to take its status is left.
+    local running=D,I,R,S,T,t,W
+    for ((i = 0; i < 50; i++)); do pgrep -g "$pid" -r "$running" > /dev/null || break; sleep 0.1; done
+    pkill -KILL -g "$pid" 2> /dev/null
+    for ((i = 0; i < 50; i++)); do pgrep -g "$pid" -r "$running" > /dev/null || break; sleep 0.1; done
+}
+# A folder, with whatever is mounted under it: a debootstrap stopped midway
+# may leave its root's /proc and /sys mounted.
+remove_tree() { # $1: the folder
+    awk -v under="$1/" '{ gsub(/\\040/, " ", $2); gsub(/\\011/, "\t", $2); gsub(/\\134/, "\\", $2) }
+        index($2, under) == 1 { print $2 }' /proc/self/mounts | sort -r |
+        while IFS= read -r mount; do umount -l "$mount"; done
+    rm -rf --one-file-system "$1"
+}
 cleanup() {
+    set +e
     trap '' INT TERM HUP
-    if [[ -n $step ]]; then
-        # A step whose setsid has not yet run is a plain process still.
-        kill -TERM -- "-$step" 2> /dev/null || kill -TERM "$step" 2> /dev/null || true
-        wait "$step" 2> /dev/null || true
-    fi
-    if [[ -n $namespace ]]; then
-        # Its first process ends, and with it every process in the
-        # namespace and its mounts.
-        pkill -KILL -P "$namespace" 2> /dev/null || true
-        wait "$namespace" 2> /dev/null || true
-    fi
+    # Every child still running, as bash knows them: a signal may come
+    # between a child's start and the line that keeps its number.
+    local pid
+    for pid in $(jobs -p); do end_child "$pid"; done
     if [[ -n $tmp ]]; then
-        # A debootstrap stopped midway may leave its root's /proc and /sys
-        # mounted.
-        awk -v under="$tmp/" 'index($2, under) == 1 {print $2}' /proc/self/mounts | sort -r |
-            while read -r mount; do umount -l "$mount" || true; done
-        rm -rf --one-file-system "$tmp" "$tarball.part"
+        remove_tree "$tmp"
+        rm -f "$tarball.part"
     fi
     if [[ -n $root ]]; then
         keep_downloads
@@ -94,18 +116,21 @@ trap 'exit 143' TERM
 in_step() { # COMMAND...: runs it as described above, and waits for it
     local status=0
     setsid "$@" &
-    step=$!
-    wait "$step" || status=$?
-    step=
+    wait "$!" || status=$?
     return "$status"
 }
 
 mkdir -p "$cache/apt-$release" "$web_cache"
 tarball=$cache/$release.tar
 exec 9> "$cache/$release.lock"
-flock 9
+# Waiting for another run's debootstrap is a step too. The lock belongs to
+# the open file, which this script keeps.
+in_step flock 9
 if [[ ! -s $tarball ]]; then
     echo "=== making a minimal Debian $release (debootstrap, once per machine)"
+    # Made only here, under the lock: any there now is what a run killed
+    # outright (SIGKILL) left behind.
+    for stale in "$cache"/bootstrap.*; do [[ ! -e $stale ]] || remove_tree "$stale"; done
     tmp=$(mktemp -d "$cache/bootstrap.XXXXXX")
     in_step debootstrap --variant=minbase --include=git "$release" "$tmp/root" "$mirror" > "$tmp/log" 2>&1 ||
         { tail -n 30 "$tmp/log" >&2; exit 1; }
@@ -117,7 +142,7 @@ if [[ ! -s $tarball ]]; then
     rm -f "$tmp/root/var/cache/apt/archives/"*.deb
     in_step tar -C "$tmp/root" -cf "$tarball.part" .
     mv "$tarball.part" "$tarball"
-    rm -rf "$tmp"
+    remove_tree "$tmp"
     tmp=
 fi
 exec 9>&-
@@ -170,8 +195,6 @@ exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb CI=true NODE_EXTRA_CA_C
 # In the background, as the steps above; the EXIT trap ends it.
 unshare --mount --pid --fork --kill-child --propagation private \
     bash -c "$inner" inner "$root" "$share" "$web_cache" "$command" &
-namespace=$!
 status=0
-wait "$namespace" || status=$?
-namespace=
+wait "$!" || status=$?
 exit "$status"

@@ -36,12 +36,13 @@ if ondulix_on_debian 13; then
 else
     echo "=== the web edition builds on Debian 13: in a fresh Debian 13 root"
     out=$(mktemp -d)
-    root_build=
     # Stopped (TERM, INT or HUP, also to this script alone), the root is
     # stopped too, and waited for, before its share goes.
     stop_root() {
         trap '' INT TERM HUP
-        [[ -z $root_build ]] || { kill -TERM "$root_build" 2> /dev/null || true; wait "$root_build" || true; }
+        local pid
+        for pid in $(jobs -p); do kill -TERM "$pid" 2> /dev/null || true; done
+        wait || true
         rm -rf "$out"
     }
     trap stop_root EXIT
@@ -56,9 +57,7 @@ else
     # on to fresh-debian.sh, which ends its root.
     "${sudo[@]}" "$ONDULIX_ROOT/scripts/fresh-debian.sh" --share "$out" trixie \
         "scripts/web.sh build && cp -r build-web/site build-web/Ondulix.html /share/ && chown -R $(id -u):$(id -g) /share" &
-    root_build=$!
-    wait "$root_build"
-    root_build=
+    wait "$!"
     rm -rf "$site" "$web_build/Ondulix.html"
     mkdir -p "$web_build"
     cp -r "$out/site" "$site"
