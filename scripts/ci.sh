@@ -23,7 +23,7 @@ readable() {
 # (readable). In the background, so that an interruption reaches the trap
 # below at once, and the trap can stop it by its process id.
 in_fresh_root() {
-    local log=$1 status running
+    local log=$1 status
     shift
     : > "$log"
     "$project/scripts/fresh-debian.sh" "$@" > "$log" 2>&1 &
@@ -31,15 +31,21 @@ in_fresh_root() {
     tail -n +1 -f --pid="$running" "$log" | readable &
     wait "$running"
     status=$?
+    running=
     wait # the display, until it has shown the end
     return $status
 }
-# Every child still running, as bash knows them (a signal may come between a
-# child's start and the line that keeps its number): fresh-debian.sh ends
-# its root, the display its log.
+running=
+# fresh-debian.sh ends its root, and the display then shows the end of its
+# log. A signal that comes before the line that keeps its number finds it
+# the only child.
 stop() { # $1: the exit status
     local pid
-    for pid in $(jobs -p); do kill -TERM "$pid" 2> /dev/null; done
+    if [[ -n $running ]]; then
+        kill -TERM "$running" 2> /dev/null
+    else
+        for pid in $(jobs -rp); do kill -TERM "$pid" 2> /dev/null; done
+    fi
     wait
     exit "$1"
 }

@@ -63,27 +63,38 @@ command -v debootstrap > /dev/null || {
 # command's children (debootstrap's dpkg, tar, git's index-pack).
 tmp= root=
 keep_downloads() { :; }
-# A child of this script, stopped, and waited for with what it started: a
-# step with its process group, or the namespace. unshare waits for the
-# namespace's first process with TERM blocked; that process gets KILL, and
-# its end ends every process in the namespace, and then unshare.
-alive() { # $1: a child, running, not only waiting to be waited for
-    local state
-    state=$(ps -o stat= -p "$1") && [[ $state != Z* ]]
-}
-end_child() { # $1: the child's process id
-    local pid=$1 i
-    kill -TERM -- "-$pid" 2> /dev/null || kill -TERM "$pid" 2> /dev/null
-    pkill -KILL -P "$pid" 2> /dev/null
-    for ((i = 0; i < 50; i++)); do alive "$pid" || break; sleep 0.1; done
-    alive "$pid" && kill -KILL "$pid" 2> /dev/null
-    wait "$pid" 2> /dev/null
-    # The rest of a step's group, still ending (git's index-pack, dpkg);
-    # what has ended and waits only for init to take its status is left.
-    local running=D,I,R,S,T,t,W
-    for ((i = 0; i < 50; i++)); do pgrep -g "$pid" -r "$running" > /dev/null || break; sleep 0.1; done
-    pkill -KILL -g "$pid" 2> /dev/null
-    for ((i = 0; i < 50; i++)); do pgrep -g "$pid" -r "$running" > /dev/null || break; sleep 0.1; done
+# Every child still running, stopped and waited for, as bash knows them: a
+# signal may come between a child's start and the line that keeps its
+# number, and bash reaps its children as they end, so that their numbers are
+# asked of bash (jobs), never of the system, where they may already belong
+# to another process.
+stop_children() {
+    local pid groups i
+    groups=$(jobs -rp)
+    # A step, with its whole group.
+    for pid in $groups; do
+        kill -TERM -- "-$pid" 2> /dev/null || kill -TERM "$pid" 2> /dev/null
+    done
+    # unshare waits for the namespace's first process with TERM blocked.
+    # That process gets KILL, and its end ends every process in the
+    # namespace, and then unshare; asked again, for an unshare that had not
+    # yet forked.
+    for ((i = 0; i < 50; i++)); do
+        [[ -n $(jobs -rp) ]] || break
+        for pid in $(jobs -rp); do pkill -KILL -P "$pid"; done
+        sleep 0.1
+    done
+    for pid in $(jobs -rp); do kill -KILL "$pid"; done
+    wait
+    # The rest of a step's group, still ending (git's index-pack, dpkg).
+    # Only looked at: the group's number may be free again. What has ended
+    # and waits only for init to take its status is left.
+    for pid in $groups; do
+        for ((i = 0; i < 50; i++)); do
+            pgrep -g "$pid" -r D,I,R,S,T,t,W > /dev/null || break
+            sleep 0.1
+        done
+    done
 }
 # A folder, with whatever is mounted under it: a debootstrap stopped midway
 # may leave its root's /proc and /sys mounted.
@@ -94,12 +105,9 @@ remove_tree() { # $1: the folder
     rm -rf --one-file-system "$1"
 }
 cleanup() {
-    set +e
     trap '' INT TERM HUP
-    # Every child still running, as bash knows them: a signal may come
-    # between a child's start and the line that keeps its number.
-    local pid
-    for pid in $(jobs -p); do end_child "$pid"; done
+    set +e
+    stop_children
     if [[ -n $tmp ]]; then
         remove_tree "$tmp"
         rm -f "$tarball.part"
@@ -128,10 +136,10 @@ exec 9> "$cache/$release.lock"
 in_step flock 9
 if [[ ! -s $tarball ]]; then
     echo "=== making a minimal Debian $release (debootstrap, once per machine)"
-    # Made only here, under the lock: any there now is what a run killed
-    # outright (SIGKILL) left behind.
-    for stale in "$cache"/bootstrap.*; do [[ ! -e $stale ]] || remove_tree "$stale"; done
-    tmp=$(mktemp -d "$cache/bootstrap.XXXXXX")
+    # Made only here, under this release's lock: any there now is what a
+    # run killed outright (SIGKILL) left behind.
+    for stale in "$cache/bootstrap-$release".*; do [[ ! -e $stale ]] || remove_tree "$stale"; done
+    tmp=$(mktemp -d "$cache/bootstrap-$release.XXXXXX")
     in_step debootstrap --variant=minbase --include=git "$release" "$tmp/root" "$mirror" > "$tmp/log" 2>&1 ||
         { tail -n 30 "$tmp/log" >&2; exit 1; }
     {
