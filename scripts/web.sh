@@ -41,7 +41,7 @@ else
     stop_root() {
         trap '' INT TERM HUP
         local pid
-        for pid in $(jobs -p); do kill -TERM "$pid" 2> /dev/null || true; done
+        for pid in $(jobs -rp); do kill -TERM "$pid" 2> /dev/null || true; done
         wait || true
         rm -rf "$out"
     }
