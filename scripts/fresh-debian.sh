@@ -128,6 +128,9 @@ in_step() { # COMMAND...: runs it as described above, and waits for it
     return "$status"
 }
 
+declare -A number=([bookworm]=12 [trixie]=13)
+label="Debian ${number[$release]:-$release}"
+started=$SECONDS made="from the cache"
 mkdir -p "$cache/apt-$release" "$web_cache"
 tarball=$cache/$release.tar
 exec 9> "$cache/$release.lock"
@@ -136,6 +139,7 @@ exec 9> "$cache/$release.lock"
 in_step flock 9
 if [[ ! -s $tarball ]]; then
     echo "=== making a minimal Debian $release (debootstrap, once per machine)"
+    made=debootstrap
     # Made only here, under this release's lock: any there now is what a
     # run killed outright (SIGKILL) left behind.
     for stale in "$cache/bootstrap-$release".*; do [[ ! -e $stale ]] || remove_tree "$stale"; done
@@ -182,13 +186,26 @@ find "$cache/apt-$release" -maxdepth 1 -name '*.deb' -exec cp -l -t "$archives" 
 keep_downloads() {
     find "$archives" -maxdepth 1 -name '*.deb' -exec cp -n -t "$cache/apt-$release" {} + || true
 }
+# The root is thrown away when the run ends: dpkg need not sync each file it
+# unpacks, and man-db need not index the manual pages of every package.
+echo force-unsafe-io > "$root/etc/dpkg/dpkg.cfg.d/ondulix-unsafe-io"
+echo "man-db man-db/auto-update boolean false" | chroot "$root" debconf-set-selections ||
+    fail "cannot set man-db's auto-update in the root"
+echo "=== $label: the root made ($made): $((SECONDS - started)) s"
+
+# Tests that need a quiet machine (the end-to-end tests, the screen
+# reader's, the browsers') run one at a time on this machine, also when
+# roots run at once: each takes a lock in a folder that every root sees
+# (ONDULIX_QUIET_LOCK, tests/quiet.sh).
+quiet=/run/ondulix-quiet
+mkdir -p "$quiet"
 
 # Inside the new namespaces: the kernel's file systems, the web cache, the
 # share, then the command. A PID namespace ends every process the
 # command left behind (X servers, the program) when the command ends.
 inner='
 set -e
-root=$1 share=$2 web_cache=$3 command=$4
+root=$1 share=$2 web_cache=$3 command=$4 quiet=$5
 mount -t proc proc "$root/proc"
 mount -t sysfs sys "$root/sys"
 mount --rbind /dev "$root/dev"
@@ -196,13 +213,16 @@ mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
 mkdir -p "$root/var/cache/ondulix-web"
 mount --bind "$web_cache" "$root/var/cache/ondulix-web"
 if [[ -n $share ]]; then mkdir -p "$root/share"; mount --bind "$share" "$root/share"; fi
+mkdir -p "$root$quiet"
+mount --bind "$quiet" "$root$quiet"
 exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb CI=true NODE_EXTRA_CA_CERTS=/etc/ssl/machine-ca.crt \
+    ONDULIX_QUIET_LOCK="$quiet/lock" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     /bin/bash -c "cd /src/ondulix && $command"
 '
 # In the background, as the steps above; the EXIT trap ends it.
 unshare --mount --pid --fork --kill-child --propagation private \
-    bash -c "$inner" inner "$root" "$share" "$web_cache" "$command" &
+    bash -c "$inner" inner "$root" "$share" "$web_cache" "$command" "$quiet" &
 status=0
 wait "$!" || status=$?
 exit "$status"

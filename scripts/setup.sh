@@ -20,6 +20,35 @@ ondulix_on_debian() {
     [[ $(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}") == "debian:$1" ]]
 }
 
+# This machine's release as the step lines name it: "Debian 13".
+ondulix_release() {
+    (
+        . /etc/os-release
+        if [[ ${ID:-} == debian && -n ${VERSION_ID:-} ]]; then echo "Debian $VERSION_ID"; else echo "${PRETTY_NAME:-${ID:-Linux}}"; fi
+    )
+}
+
+# The steps of a script, each with its time, so that a log shows where the
+# time went: "=== Debian 13: STEP: 12 s". ondulix_step NAME begins a step
+# (and ends the one before); ondulix_step_done ends it. A script that ends
+# within a step says "=== Debian 13: STEP: FAILED after 12 s": the scripts
+# that use steps call ondulix_step_failed from their EXIT trap.
+ondulix_step_name= ondulix_step_start=
+ondulix_step() {
+    ondulix_step_done
+    ondulix_step_name=$1 ondulix_step_start=$SECONDS
+}
+ondulix_step_done() {
+    [[ -n $ondulix_step_name ]] || return 0
+    echo "=== $(ondulix_release): $ondulix_step_name: $((SECONDS - ondulix_step_start)) s"
+    ondulix_step_name=
+}
+ondulix_step_failed() {
+    [[ -n $ondulix_step_name ]] || return 0
+    echo "=== $(ondulix_release): $ondulix_step_name: FAILED after $((SECONDS - ondulix_step_start)) s" >&2
+    ondulix_step_name=
+}
+
 ondulix_installed() {
     [[ $(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) == "install ok installed" ]]
 }

@@ -1,42 +1,92 @@
 #!/usr/bin/env bash
 # Install what is missing, build, and run every test: once in the release
 # build, once more in a build with AddressSanitizer, UndefinedBehaviorSanitizer
-# and LeakSanitizer, where any report fails the run. On Debian 13 the web
-# edition is built and tested in between (node and Chromium).
+# and LeakSanitizer, where any report fails the run. On Debian 13 also the
+# web edition (its tests under node and in three browsers) and the
+# worksheets, made twice. Each step says its time ("=== Debian 13: STEP: 12 s").
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
-ondulix_install_packages build test
+web=
+ondulix_on_debian 13 && web=1
 
-ondulix_build
-(cd "$ONDULIX_BUILD" && ctest --output-on-failure --timeout 600)
+# Qt for WebAssembly, the longest step, is built (when the cache lacks it)
+# in the background from the start, beside the desktop's builds and tests
+# and below their priority; the web edition waits for it. However the
+# script ends, the build ends with it.
+toolchain_pid=
+toolchain_log=$(mktemp)
+finish() {
+    ondulix_step_failed
+    if [[ -n $toolchain_pid ]]; then
+        kill -TERM -- "-$toolchain_pid" 2> /dev/null || kill -TERM "$toolchain_pid" 2> /dev/null || true
+        wait "$toolchain_pid" 2> /dev/null || true
+    fi
+    rm -f "$toolchain_log"
+}
+trap finish EXIT
 
-# The web edition builds with Debian 13's emscripten.
-if ondulix_on_debian 13; then
-    echo "=== the web edition"
-    "$ONDULIX_ROOT/scripts/web.sh" build
-    "$ONDULIX_ROOT/tests/web/run.sh" "$ONDULIX_BUILD"
+ondulix_step "the packages installed"
+# One apt transaction for everything this release's tests need.
+if [[ -n $web ]]; then
+    ondulix_install_packages build test web webtest docs
 else
-    echo "=== the web edition's tests run on Debian 13 (scripts/fresh-debian.sh trixie scripts/test.sh)"
+    ondulix_install_packages build test
+fi
+ondulix_step_done
+
+if [[ -n $web ]]; then
+    setsid nice -n 10 "$ONDULIX_ROOT/scripts/wasm-toolchain.sh" > /dev/null 2> "$toolchain_log" &
+    toolchain_pid=$!
 fi
 
-# The worksheets as the release makes them (Debian 13's pandoc), twice: the
-# same bytes both times.
-if ondulix_on_debian 13; then
-    echo "=== the worksheets, made twice"
-    "$ONDULIX_ROOT/scripts/worksheets.sh" "$ONDULIX_BUILD/worksheets-1"
-    "$ONDULIX_ROOT/scripts/worksheets.sh" "$ONDULIX_BUILD/worksheets-2"
-    for made in "$ONDULIX_BUILD"/worksheets-1/*; do
-        cmp "$made" "$ONDULIX_BUILD/worksheets-2/${made##*/}"
-    done
-    echo "the same bytes: $(cd "$ONDULIX_BUILD/worksheets-1" && echo *)"
-fi
+# The builds run below the tests' priority, so that a test's waits hold
+# beside a build (also another root's, where CI runs two at once).
+ondulix_step "the build (release)"
+cmake -S "$ONDULIX_ROOT" -B "$ONDULIX_BUILD" -DCMAKE_BUILD_TYPE=Release
+nice -n 10 cmake --build "$ONDULIX_BUILD" --parallel "$(nproc)"
+ondulix_step "the tests (release)"
+(cd "$ONDULIX_BUILD" && ctest --output-on-failure --timeout 600 --parallel "$(nproc)")
 
-echo "=== the same tests under the sanitizers"
+ondulix_step "the build (sanitizers)"
 sanitized=${ONDULIX_BUILD}-sanitize
 cmake -S "$ONDULIX_ROOT" -B "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDULIX_SANITIZE=ON \
     -DONDULIX_BUILD_BENCH=OFF
-cmake --build "$sanitized" --parallel "$(nproc)"
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-export LSAN_OPTIONS=suppressions=$ONDULIX_ROOT/tests/lsan.supp:print_suppressions=0
-(cd "$sanitized" && ctest --output-on-failure --timeout 900)
+nice -n 10 cmake --build "$sanitized" --parallel "$(nproc)"
+ondulix_step "the tests (sanitizers)"
+(
+    export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    export LSAN_OPTIONS=suppressions=$ONDULIX_ROOT/tests/lsan.supp:print_suppressions=0
+    cd "$sanitized" && ctest --output-on-failure --timeout 900 --parallel "$(nproc)"
+)
+ondulix_step_done
+
+# The web edition builds with Debian 13's emscripten.
+if [[ -z $web ]]; then
+    echo "=== the web edition's tests and the worksheets run on Debian 13 (scripts/fresh-debian.sh trixie scripts/test.sh)"
+    exit 0
+fi
+ondulix_step "waiting for Qt for WebAssembly"
+status=0
+wait "$toolchain_pid" || status=$?
+toolchain_pid=
+cat "$toolchain_log" >&2
+((status == 0)) || { echo "test.sh: Qt or ALGLIB for WebAssembly could not be built" >&2; exit 1; }
+ondulix_step_done
+nice -n 10 "$ONDULIX_ROOT/scripts/web.sh" build
+"$ONDULIX_ROOT/tests/web/run.sh" "$ONDULIX_BUILD"
+
+# The worksheets as the release makes them (Debian 13's pandoc), twice at
+# once from the same build: the same bytes both times.
+ondulix_step "the worksheets, made twice"
+for run in 1 2; do
+    ONDULIX_BUILT=1 "$ONDULIX_ROOT/scripts/worksheets.sh" "$ONDULIX_BUILD/worksheets-$run" &
+done
+status=0
+for run in 1 2; do wait -n || status=$?; done
+((status == 0)) || exit "$status"
+for made in "$ONDULIX_BUILD"/worksheets-1/*; do
+    cmp "$made" "$ONDULIX_BUILD/worksheets-2/${made##*/}"
+done
+echo "the same bytes: $(cd "$ONDULIX_BUILD/worksheets-1" && echo *)"
+ondulix_step_done

@@ -12,6 +12,7 @@
 # made), and a lock keeps two runs from building at once. Qt takes about
 # 35 minutes on two cores, ALGLIB under a minute.
 set -euo pipefail
+source "$(dirname "$0")/setup.sh"
 
 cache=${ONDULIX_WEB_CACHE:-/var/cache/ondulix-web}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,6 +40,13 @@ qt_options=(
     -no-feature-wizard -no-feature-mdiarea -no-feature-calendarwidget
     -no-feature-jpeg -no-feature-gif -no-feature-ico
     -no-feature-graphicsview -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-textodfwriter
+    -no-feature-itemviews -no-feature-mainwindow -no-feature-dockwidget -no-feature-toolbar -no-feature-menubar
+    -no-feature-tabbar -no-feature-tabwidget -no-feature-spinbox -no-feature-textedit -no-feature-dialog
+    -no-feature-splitter -no-feature-toolbox -no-feature-statusbar -no-feature-progressbar -no-feature-lcdnumber
+    -no-feature-dial -no-feature-keysequenceedit -no-feature-splashscreen -no-feature-sizegrip
+    -no-feature-commandlinkbutton -no-feature-mimetype -no-feature-process -no-feature-undocommand
+    -no-feature-pdf -no-feature-movie
+    -unity-build
 )
 qt_version=$(upstream_version qt6-base-dev)
 # The fonts the wasm platform bundles are left out: the program brings its
@@ -68,8 +76,12 @@ alglib_prefix=$cache/alglib-$alglib_version-wasm-$(printf '%s\n' "$emscripten_ve
 # with their deb-src lines, leaving the system's sources untouched. Only the
 # upstream tarball is taken: Debian's patches adapt the package to Debian's
 # file system, not to the browser (and a mirror may lack the .dsc).
+# The apt set-up is one for the run, so that the source indexes are
+# downloaded once for both packages.
+sources=$(mktemp -d)
+trap 'rm -rf "$sources"' EXIT
 fetch_orig() { # $1 folder, $2 source package, $3 version
-    local dir=$1 apt=$1/apt
+    local dir=$1 apt=$sources
     mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
     {
         grep -hE '^\s*deb\s' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2> /dev/null || true
@@ -81,7 +93,7 @@ fetch_orig() { # $1 folder, $2 source package, $3 version
     } | sed -E 's/^\s*deb\s/deb-src /' > "$apt/sources.list"
     local opts=(-o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
         -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o APT::Sandbox::User=root)
-    apt-get "${opts[@]}" update -qq
+    [[ -f $apt/updated ]] || { apt-get "${opts[@]}" update -qq && touch "$apt/updated"; }
     local uri name size hash
     read -r uri name size hash < <(apt-get "${opts[@]}" source --print-uris -qq "$2=$3" | grep "\.orig\.tar\." | tr -d "'")
     [[ -n $uri ]] || { log "no upstream tarball of $2 $3 in the archive"; return 1; }
@@ -135,9 +147,14 @@ build_alglib() {
     cp "$src"/*.h "$alglib_prefix/include/"
 }
 
-# Build $2 into $1 (a cache folder) unless it is complete; one build at a time.
-cached() { # $1 prefix, $2 function
-    [[ -f $1/.complete ]] && return 0
+# Build $2 into $1 (a cache folder) unless it is complete; one build at a
+# time. Says the step's time, or that the cache had it, as a step line.
+cached() { # $1 prefix, $2 function, $3 the step's name
+    if [[ -f $1/.complete ]]; then
+        echo "=== $(ondulix_release): $3: from the cache" >&2
+        return 0
+    fi
+    local started=$SECONDS
     mkdir -p "$cache"
     (
         flock 9
@@ -151,9 +168,10 @@ cached() { # $1 prefix, $2 function
         "$2" "$work"
         touch "$1/.complete"
     ) 9> "$cache/build.lock"
+    echo "=== $(ondulix_release): $3: $((SECONDS - started)) s" >&2
 }
 
-cached "$alglib_prefix" build_alglib
-cached "$qt_prefix" build_qt
+cached "$alglib_prefix" build_alglib "ALGLIB for WebAssembly"
+cached "$qt_prefix" build_qt "Qt for WebAssembly"
 echo "$qt_prefix"
 echo "$alglib_prefix"

@@ -18,9 +18,11 @@ web_build=$ONDULIX_ROOT/build-web
 site=$web_build/site
 
 if ondulix_on_debian 13; then
+    trap ondulix_step_failed EXIT
     ondulix_install_packages web
     mapfile -t prefixes < <("$ONDULIX_ROOT/scripts/wasm-toolchain.sh")
     ((${#prefixes[@]} == 2)) || { echo "web.sh: no Qt for WebAssembly" >&2; exit 1; }
+    ondulix_step "the build (web edition)"
     export EMSDK=/usr/share/emscripten
     # A build made with another Qt for WebAssembly (other options or patches)
     # keeps that Qt's paths in its cache: start it afresh.
@@ -33,6 +35,8 @@ if ondulix_on_debian 13; then
         -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
         -DALGLIB_INCLUDE_DIRS="${prefixes[1]}/include" -DALGLIB_LIB="${prefixes[1]}/lib/libalglib.a" > /dev/null
     cmake --build "$web_build" --parallel "$(nproc)"
+    ondulix_step_done
+    trap - EXIT
 else
     echo "=== the web edition builds on Debian 13: in a fresh Debian 13 root"
     out=$(mktemp -d)

@@ -8,6 +8,7 @@
 # give the same bytes: every time stamp is the commit's (SOURCE_DATE_EPOCH).
 #
 # usage: scripts/worksheets.sh [OUTPUT_FOLDER]
+#        ONDULIX_BUILT=1 scripts/worksheets.sh ...   with build/ built already
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 output=$(mkdir -p "${1:-$ONDULIX_ROOT/build-docs}" && cd "${1:-$ONDULIX_ROOT/build-docs}" && pwd)
@@ -19,7 +20,9 @@ if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
     export SOURCE_DATE_EPOCH
 fi
 export TZ=UTC LC_ALL=C.UTF-8
-ondulix_build --target worksheet_pictures > /dev/null
+# ONDULIX_BUILT=1: the build folder is built already, and this run builds
+# nothing (so that two runs can share it at once).
+[[ -n ${ONDULIX_BUILT:-} ]] || ondulix_build --target worksheet_pictures > /dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -57,11 +57,13 @@ function(base64 file variable)
   set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
 
+# A file's gzip and brotli copies, both made at once (each compressor uses
+# one core).
 function(compress name)
-  execute_process(COMMAND ${ZOPFLI} --i5 -c ${SITE}/${name} OUTPUT_FILE ${SITE}/${name}.gz RESULT_VARIABLE failed)
-  if(NOT failed)
-    execute_process(COMMAND ${BROTLI} -q 11 -k -f ${SITE}/${name} RESULT_VARIABLE failed)
-  endif()
+  execute_process(COMMAND sh -c [[
+      "$1" --i5 -c "$3" > "$3.gz" & gzip=$!
+      "$2" -q 11 -k -f "$3" && wait "$gzip"]] sh ${ZOPFLI} ${BROTLI} ${SITE}/${name}
+    RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "compressing ${name} failed")
   endif()

@@ -14,24 +14,31 @@ desktop=$(cd "$1" && pwd)
 web_build=$ONDULIX_ROOT/build-web
 ondulix_install_packages webtest
 # npm's downloads are kept beside the toolchain's cache, as apt's are.
+started=$SECONDS
 (cd "$ONDULIX_ROOT" && npm ci --no-audit --no-fund --loglevel=error --prefer-offline \
     --cache "${ONDULIX_WEB_CACHE:-/var/cache/ondulix-web}/npm")
+echo "=== $(ondulix_release): the browser tests' npm packages: $((SECONDS - started)) s"
 
+# Each check says whether it passed, and its time as a step line.
 passed=0 failed=0
 result() { # $1 name, then the command
-    local name=$1
+    local name=$1 started=$SECONDS
     shift
     if "$@"; then
         echo "PASS $name"
+        echo "=== $(ondulix_release): $name: $((SECONDS - started)) s"
         passed=$((passed + 1))
     else
         echo "FAIL $name"
+        echo "=== $(ondulix_release): $name: FAILED after $((SECONDS - started)) s"
         failed=$((failed + 1))
     fi
 }
 
 echo "=== the model's tests under node"
+started=$SECONDS
 EMSDK=/usr/share/emscripten cmake --build "$web_build" --target node_programs > /dev/null
+echo "=== $(ondulix_release): the build (the model's tests for node): $((SECONDS - started)) s"
 for test in tst_intensity tst_mapping tst_tracer tst_numberformat; do
     result "$test under node" node "$web_build/node/$test.js" -silent
 done
@@ -51,7 +58,12 @@ result "the same rows in both builds" same_rows
 echo "=== the site's make script on a stand-in program"
 result "make-site.cmake: version, inline guard, texts" node "$here/make-site.mjs"
 
-# The site and Ondulix.html in each engine. As root, each test runs in a
+# The site and Ondulix.html in each engine, one engine at a time, and
+# never beside another test that needs a quiet machine (tests/quiet.sh).
+# The lock is not handed on to the browsers.
+quiet_lock=${ONDULIX_QUIET_LOCK:-${TMPDIR:-/tmp}/ondulix-quiet.lock}
+quietly() { (flock 9 && "$@" 9>&-) 9>> "$quiet_lock"; }
+# As root, each test runs in a
 # mount namespace of its own, where its copy of Ondulix.html lies in a
 # read-only mount. (In a chroot, such as CI's fresh roots, / is no mount
 # whose propagation could be changed: there the namespace keeps what the
@@ -68,11 +80,11 @@ browser_test() { # $1 the test's script
         "${private[@]}" node "$here/$1"
 }
 echo "=== the site and Ondulix.html in Chromium"
-result "Chromium" browser_test chromium.mjs
+result "Chromium" quietly browser_test chromium.mjs
 echo "=== the site and Ondulix.html in Firefox ESR"
-result "Firefox" browser_test firefox.mjs
+result "Firefox" quietly browser_test firefox.mjs
 echo "=== the site and Ondulix.html in WebKit (WebKitGTK)"
-result "WebKit" browser_test webkit.mjs
+result "WebKit" quietly browser_test webkit.mjs
 
 echo "web: $passed passed, $failed failed"
 ((failed == 0))
