@@ -138,13 +138,17 @@ for release in "${releases[@]}"; do
 done
 echo "=== the run: $((SECONDS - started)) s"
 
+# A red run ends with the end of each failed release's log, then which
+# release and which step failed.
 if ((${#failed[@]})); then
+    verdicts=()
     for release in "${failed[@]}"; do
         step=$(grep -m 1 -oP '^=== [^:]+: \K.*(?=: FAILED after)' "$logs/$release.log")
-        echo "=== FAILED: $(name_of "$release"): $(cat "$logs/$release.failed")${step:+, in the step \"$step\"}; the end of its log:"
+        verdicts+=("=== FAILED: $(name_of "$release"): $(cat "$logs/$release.failed")${step:+, in the step \"$step\"}")
+        echo "----- $(name_of "$release"): the end of its log -----"
         readable < "$logs/$release.log" | tail -n 60
     done
-    printf '=== FAILED: %s\n' "${failed[@]/#/Debian release }"
+    printf '%s\n' "${verdicts[@]}"
     exit 1
 fi
 echo "=== passed on: ${releases[*]}"
