@@ -50,10 +50,16 @@ mirror=$(apt_uris '^[a-z]+$')
 security=$(apt_uris '-security$')
 [[ -n $mirror ]] || { echo "fresh-debian.sh: no Debian mirror in this machine's apt sources" >&2; exit 2; }
 
-command -v debootstrap > /dev/null || {
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap > /dev/null
-}
+# Two roots made at once (scripts/ci.sh makes both releases' side by side)
+# would meet at apt's lock here: the second waits for the first's install,
+# then finds debootstrap there.
+(
+    flock 8
+    command -v debootstrap > /dev/null || {
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap > /dev/null
+    }
+) 8> /run/lock/ondulix-debootstrap.lock
 
 # However this script ends (done, failed, or stopped by TERM, INT or HUP,
 # also when only this script gets the signal), what it started ends first,
