@@ -31,6 +31,14 @@ log() { echo "wasm-toolchain: $*" >&2; }
 # emscripten's JavaScript ones, which route every call that may unwind
 # through JavaScript; the program and ALGLIB are built with the same
 # (-fwasm-exceptions), as every object of one program must be.
+# The widgets the window does not use are left out (main window, docks, tool
+# and tab bars, spin boxes, text edits, dialogs and the like), and so are the
+# MIME database, processes, PDF and movies. What it uses stays: the line
+# edit with its context menu, style sheets, the Fusion style, rich text,
+# translations, accessibility, testlib (the node tests), OpenGL. Item views
+# stay too: Qt 6.8's style sheet style uses their style option without
+# asking for the feature, and does not compile without it. A unity build
+# (precompiled headers are on by default) halves the compiler's work.
 qt_options=(
     -platform wasm-emscripten -static -release -optimize-size -feature-wasm-exceptions
     -nomake examples -nomake tests -no-warnings-are-errors
@@ -40,7 +48,7 @@ qt_options=(
     -no-feature-wizard -no-feature-mdiarea -no-feature-calendarwidget
     -no-feature-jpeg -no-feature-gif -no-feature-ico
     -no-feature-graphicsview -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-textodfwriter
-    -no-feature-itemviews -no-feature-mainwindow -no-feature-dockwidget -no-feature-toolbar -no-feature-menubar
+    -no-feature-mainwindow -no-feature-dockwidget -no-feature-toolbar -no-feature-menubar
     -no-feature-tabbar -no-feature-tabwidget -no-feature-spinbox -no-feature-textedit -no-feature-dialog
     -no-feature-splitter -no-feature-toolbox -no-feature-statusbar -no-feature-progressbar -no-feature-lcdnumber
     -no-feature-dial -no-feature-keysequenceedit -no-feature-splashscreen -no-feature-sizegrip
