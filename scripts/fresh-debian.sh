@@ -16,7 +16,10 @@
 # own, so that several roots can run at once. The web edition's toolchain cache
 # ($ONDULIX_WEB_CACHE, default /var/cache/ondulix-web: Qt and ALGLIB for
 # WebAssembly, see wasm-toolchain.sh) is the machine's own, seen in the root
-# at the same place, so that a root builds Qt only when the machine has none. The root of a run lives in its own
+# at the same place, so that a root builds Qt only when the machine has none.
+# A compiler cache per release is kept beside the tarballs (ccache-RELEASE,
+# seen in the root as /var/cache/ccache, named by CCACHE_DIR): a run compiles
+# only what no run before it has compiled. The root of a run lives in its own
 # mount and PID namespace: when the run ends, however it ends, its mounts and
 # processes go with it, and the root is removed.
 set -euo pipefail
@@ -205,13 +208,15 @@ echo "=== $label: the root made ($made): $((SECONDS - started)) s"
 # (ONDULIX_QUIET_LOCK, tests/quiet.sh).
 quiet=/run/ondulix-quiet
 mkdir -p "$quiet"
+compiler_cache=$cache/ccache-$release
+mkdir -p "$compiler_cache"
 
 # Inside the new namespaces: the kernel's file systems, the web cache, the
 # share, then the command. A PID namespace ends every process the
 # command left behind (X servers, the program) when the command ends.
 inner='
 set -e
-root=$1 share=$2 web_cache=$3 command=$4 quiet=$5
+root=$1 share=$2 web_cache=$3 command=$4 quiet=$5 compiler_cache=$6
 mount -t proc proc "$root/proc"
 mount -t sysfs sys "$root/sys"
 mount --rbind /dev "$root/dev"
@@ -221,14 +226,16 @@ mount --bind "$web_cache" "$root/var/cache/ondulix-web"
 if [[ -n $share ]]; then mkdir -p "$root/share"; mount --bind "$share" "$root/share"; fi
 mkdir -p "$root$quiet"
 mount --bind "$quiet" "$root$quiet"
+mkdir -p "$root/var/cache/ccache"
+mount --bind "$compiler_cache" "$root/var/cache/ccache"
 exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb CI=true NODE_EXTRA_CA_CERTS=/etc/ssl/machine-ca.crt \
-    ONDULIX_QUIET_LOCK="$quiet/lock" \
+    ONDULIX_QUIET_LOCK="$quiet/lock" CCACHE_DIR=/var/cache/ccache \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     /bin/bash -c "cd /src/ondulix && $command"
 '
 # In the background, as the steps above; the EXIT trap ends it.
 unshare --mount --pid --fork --kill-child --propagation private \
-    bash -c "$inner" inner "$root" "$share" "$web_cache" "$command" "$quiet" &
+    bash -c "$inner" inner "$root" "$share" "$web_cache" "$command" "$quiet" "$compiler_cache" &
 status=0
 wait "$!" || status=$?
 exit "$status"

@@ -39,10 +39,19 @@ if [[ -n $web ]]; then
     toolchain_pid=$!
 fi
 
+# In CI's roots the compilers run through the machine's compiler cache
+# (CCACHE_DIR, set by fresh-debian.sh); its figures for this run follow the
+# builds.
+launcher=()
+if [[ -n ${CI:-} && -n ${CCACHE_DIR:-} ]]; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    ccache --zero-stats > /dev/null
+fi
+
 # The builds run below the tests' priority, so that a test's waits hold
 # beside a build (also another root's, where CI runs two at once).
 ondulix_step "the build (release)"
-cmake -S "$ONDULIX_ROOT" -B "$ONDULIX_BUILD" -DCMAKE_BUILD_TYPE=Release
+cmake -S "$ONDULIX_ROOT" -B "$ONDULIX_BUILD" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 nice -n 10 cmake --build "$ONDULIX_BUILD" --parallel "$(nproc)"
 ondulix_step "the tests (release)"
 (cd "$ONDULIX_BUILD" && ctest --output-on-failure --timeout 600 --parallel "$(nproc)")
@@ -50,8 +59,9 @@ ondulix_step "the tests (release)"
 ondulix_step "the build (sanitizers)"
 sanitized=${ONDULIX_BUILD}-sanitize
 cmake -S "$ONDULIX_ROOT" -B "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDULIX_SANITIZE=ON \
-    -DONDULIX_BUILD_BENCH=OFF
+    -DONDULIX_BUILD_BENCH=OFF "${launcher[@]}"
 nice -n 10 cmake --build "$sanitized" --parallel "$(nproc)"
+((${#launcher[@]} == 0)) || ccache --show-stats
 ondulix_step "the tests (sanitizers)"
 (
     export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
