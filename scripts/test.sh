@@ -9,19 +9,20 @@ source "$(dirname "$0")/setup.sh"
 web=
 ondulix_on_debian 13 && web=1
 
-# Qt for WebAssembly, the longest step, is built (when the cache lacks it)
-# in the background from the start, beside the desktop's builds and tests
-# and below their priority; the web edition waits for it. However the
-# script ends, the build ends with it.
-toolchain_pid=
-toolchain_log=$(mktemp)
+# The web edition is built in the background from the start, beside the
+# desktop's builds and tests and below their priority: Qt for WebAssembly
+# first, the longest step, when the cache lacks it, then the program and its
+# site. Its tests wait for it. However the script ends, the build ends with
+# it.
+web_pid=
+web_log=$(mktemp)
 finish() {
     ondulix_step_failed
-    if [[ -n $toolchain_pid ]]; then
-        kill -TERM -- "-$toolchain_pid" 2> /dev/null || kill -TERM "$toolchain_pid" 2> /dev/null || true
-        wait "$toolchain_pid" 2> /dev/null || true
+    if [[ -n $web_pid ]]; then
+        kill -TERM -- "-$web_pid" 2> /dev/null || kill -TERM "$web_pid" 2> /dev/null || true
+        wait "$web_pid" 2> /dev/null || true
     fi
-    rm -f "$toolchain_log"
+    rm -f "$web_log"
 }
 trap finish EXIT
 
@@ -35,8 +36,8 @@ fi
 ondulix_step_done
 
 if [[ -n $web ]]; then
-    setsid nice -n 10 "$ONDULIX_ROOT/scripts/wasm-toolchain.sh" > /dev/null 2> "$toolchain_log" &
-    toolchain_pid=$!
+    setsid nice -n 10 "$ONDULIX_ROOT/scripts/web.sh" build > "$web_log" 2>&1 &
+    web_pid=$!
 fi
 
 # In CI's roots the compilers run through the machine's compiler cache
@@ -76,14 +77,13 @@ if [[ -z $web ]]; then
     echo "=== the web edition's tests and the worksheets run on Debian 13 (scripts/fresh-debian.sh trixie scripts/test.sh)"
     exit 0
 fi
-ondulix_step "waiting for Qt for WebAssembly"
+ondulix_step "waiting for the web edition's build"
 status=0
-wait "$toolchain_pid" || status=$?
-toolchain_pid=
-cat "$toolchain_log" >&2
-((status == 0)) || { echo "test.sh: Qt or ALGLIB for WebAssembly could not be built" >&2; exit 1; }
+wait "$web_pid" || status=$?
+web_pid=
+cat "$web_log" >&2
+((status == 0)) || { echo "test.sh: the web edition could not be built" >&2; exit 1; }
 ondulix_step_done
-nice -n 10 "$ONDULIX_ROOT/scripts/web.sh" build
 "$ONDULIX_ROOT/tests/web/run.sh" "$ONDULIX_BUILD"
 
 # The worksheets as the release makes them (Debian 13's pandoc), twice at
