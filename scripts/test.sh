@@ -10,10 +10,10 @@ web=
 ondulix_on_debian 13 && web=1
 
 # The web edition is built in the background from the start, beside the
-# desktop's builds and tests and below their priority: Qt for WebAssembly
-# first, the longest step, when the cache lacks it, then the program and its
-# site. Its tests wait for it. However the script ends, the build ends with
-# it.
+# desktop's builds and tests, at the builds' priority (below the tests'): Qt
+# for WebAssembly first, the longest step, when the cache lacks it, then the
+# program and its site. Its tests wait for it. However the script ends, the
+# build ends with it.
 web_pid=
 web_log=$(mktemp)
 finish() {
