@@ -59,8 +59,13 @@ if [[ ${1:-} == --release ]]; then
     log=$logs/$release.log
     share=$logs/$release
     mkdir -p "$share"
+    # Debian 13 makes the run's longest path: Qt for WebAssembly, then the
+    # web edition's tests. The other release's builds yield to its builds
+    # (its tests keep theirs).
+    build_nice=10
+    [[ $release == trixie ]] || build_nice=15
     if ! in_fresh_root "$log" --share "$share" "$release" \
-        'scripts/test.sh && cd build && cpack -G DEB -B /share/pkg > /share/cpack.log'; then
+        "ONDULIX_BUILD_NICE=$build_nice scripts/test.sh && cd build && cpack -G DEB -B /share/pkg > /share/cpack.log"; then
         echo "scripts/test.sh" > "$logs/$release.failed"
         exit 1
     fi

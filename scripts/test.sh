@@ -51,9 +51,12 @@ fi
 
 # The builds run below the tests' priority, so that a test's waits hold
 # beside a build (also another root's, where CI runs two at once).
+# ONDULIX_BUILD_NICE lowers them further (scripts/ci.sh, for the release
+# whose builds yield to the other's).
+build_nice=${ONDULIX_BUILD_NICE:-10}
 ondulix_step "the build (release)"
 cmake -S "$ONDULIX_ROOT" -B "$ONDULIX_BUILD" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
-nice -n 10 cmake --build "$ONDULIX_BUILD" --parallel "$(nproc)"
+nice -n "$build_nice" cmake --build "$ONDULIX_BUILD" --parallel "$(nproc)"
 ondulix_step "the tests (release)"
 (cd "$ONDULIX_BUILD" && ctest --output-on-failure --timeout 600 --parallel "$(nproc)")
 
@@ -61,7 +64,7 @@ ondulix_step "the build (sanitizers)"
 sanitized=${ONDULIX_BUILD}-sanitize
 cmake -S "$ONDULIX_ROOT" -B "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDULIX_SANITIZE=ON \
     -DONDULIX_BUILD_BENCH=OFF "${launcher[@]}"
-nice -n 10 cmake --build "$sanitized" --parallel "$(nproc)"
+nice -n "$build_nice" cmake --build "$sanitized" --parallel "$(nproc)"
 ((${#launcher[@]} == 0)) || ccache --show-stats
 ondulix_step "the tests (sanitizers)"
 (
