@@ -53,9 +53,11 @@ ondulix_installed() {
     [[ $(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) == "install ok installed" ]]
 }
 
-# Install what the given parts list and this machine lacks.
+# Install what the given parts list and this machine lacks. The package
+# lists are updated once per script, before the first package it installs.
+ondulix_apt_updated=
 ondulix_install_packages() {
-    local line alternatives pkg missing=() sudo=() updated=
+    local line alternatives pkg missing=() sudo=()
     ((EUID != 0)) && sudo=(sudo)
     while read -r line; do
         IFS='|' read -ra alternatives <<< "${line// /}"
@@ -64,7 +66,7 @@ ondulix_install_packages() {
         done
         if ((${#alternatives[@]} > 1)); then
             # The first alternative this release offers.
-            [[ -n $updated ]] || { "${sudo[@]}" apt-get update -qq; updated=1; }
+            [[ -n $ondulix_apt_updated ]] || { "${sudo[@]}" apt-get update -qq; ondulix_apt_updated=1; }
             for pkg in "${alternatives[@]}"; do
                 [[ -n $(apt-cache policy "$pkg" 2>/dev/null | awk '/Candidate:/ && $2 != "(none)"') ]] && break
             done
@@ -74,7 +76,7 @@ ondulix_install_packages() {
     ((${#missing[@]} == 0)) && return 0
 
     echo "Installing: ${missing[*]}"
-    [[ -n $updated ]] || "${sudo[@]}" apt-get update -qq
+    [[ -n $ondulix_apt_updated ]] || { "${sudo[@]}" apt-get update -qq; ondulix_apt_updated=1; }
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 

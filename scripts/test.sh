@@ -26,19 +26,23 @@ finish() {
 }
 trap finish EXIT
 
-ondulix_step "the packages installed"
-# One apt transaction for everything this release's tests need.
+# One apt transaction for everything the tests need. On Debian 13 the web
+# edition's build packages come first, in a transaction of their own, so
+# that its build starts while the rest is downloaded and installed.
 if [[ -n $web ]]; then
-    ondulix_install_packages build test web webtest docs
+    ondulix_step "the packages installed (the web edition's build)"
+    ondulix_install_packages web
+    ondulix_step_done
+    setsid nice -n 10 "$ONDULIX_ROOT/scripts/web.sh" build > "$web_log" 2>&1 &
+    web_pid=$!
+fi
+ondulix_step "the packages installed"
+if [[ -n $web ]]; then
+    ondulix_install_packages build test webtest docs
 else
     ondulix_install_packages build test
 fi
 ondulix_step_done
-
-if [[ -n $web ]]; then
-    setsid nice -n 10 "$ONDULIX_ROOT/scripts/web.sh" build > "$web_log" 2>&1 &
-    web_pid=$!
-fi
 
 # In CI's roots the compilers run through the machine's compiler cache
 # (CCACHE_DIR, set by fresh-debian.sh); its figures for this run follow the
