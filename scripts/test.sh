@@ -26,8 +26,8 @@ finish() {
 }
 trap finish EXIT
 
-# One apt transaction for everything the tests need. On Debian 13 the web
-# edition's build packages come first, in a transaction of their own, so
+# The packages the tests need, in one apt transaction after one update of
+# the lists; on Debian 13 in two: the web edition's build packages first, so
 # that its build starts while the rest is downloaded and installed.
 if [[ -n $web ]]; then
     ondulix_step "the packages installed (the web edition's build)"
