@@ -10,10 +10,11 @@ web=
 ondulix_on_debian 13 && web=1
 
 # The web edition is built in the background from the start, beside the
-# desktop's builds and tests, at the builds' priority (below the tests'): Qt
-# for WebAssembly first, the longest step, when the cache lacks it, then the
-# program and its site. Its tests wait for it. However the script ends, the
-# build ends with it.
+# desktop's builds and tests: Qt for WebAssembly first, when the cache lacks
+# it, then the program and its site. Its tests wait for it. It is the
+# longest path of the run, so it goes before the desktop's builds (it runs
+# at a higher priority than theirs, and still below the tests'). However the
+# script ends, the build ends with it.
 web_pid=
 web_log=$(mktemp)
 finish() {
@@ -33,7 +34,7 @@ if [[ -n $web ]]; then
     ondulix_step "the packages installed (the web edition's build)"
     ondulix_install_packages web
     ondulix_step_done
-    setsid nice -n 10 "$ONDULIX_ROOT/scripts/web.sh" build > "$web_log" 2>&1 &
+    setsid nice -n 5 "$ONDULIX_ROOT/scripts/web.sh" build > "$web_log" 2>&1 &
     web_pid=$!
 fi
 ondulix_step "the packages installed"
