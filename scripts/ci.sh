@@ -61,7 +61,8 @@ if [[ ${1:-} == --release ]]; then
     mkdir -p "$share"
     # Debian 13 makes the run's longest path: Qt for WebAssembly, then the
     # web edition's tests. The other release's builds yield to its builds
-    # (its tests keep theirs).
+    # (its tests keep their priority), where the kernel does not group
+    # processes by session; with autogroups each root has an equal share.
     build_nice=10
     [[ $release == trixie ]] || build_nice=15
     if ! in_fresh_root "$log" --share "$share" "$release" \

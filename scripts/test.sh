@@ -12,9 +12,12 @@ ondulix_on_debian 13 && web=1
 # The web edition is built in the background from the start, beside the
 # desktop's builds and tests: Qt for WebAssembly first, when the cache lacks
 # it, then the program and its site. Its tests wait for it. It is the
-# longest path of the run, so it goes before the desktop's builds (it runs
-# at a higher priority than theirs, and still below the tests'). However the
-# script ends, the build ends with it.
+# longest path of the run, and runs in a session of its own: where the
+# kernel groups processes by session (autogroups, as on CI's machine), it
+# gets as large a share of the processors as the rest of this script, and
+# its nice level orders it only against its own processes; elsewhere the
+# level puts it before the desktop's builds and below the tests. However
+# the script ends, the build ends with it.
 web_pid=
 web_log=$(mktemp)
 finish() {
@@ -57,7 +60,8 @@ fi
 # The builds run below the tests' priority, so that a test's waits hold
 # beside a build (also another root's, where CI runs two at once).
 # ONDULIX_BUILD_NICE lowers them further (scripts/ci.sh, for the release
-# whose builds yield to the other's).
+# whose builds yield to the other's where the kernel does not group
+# processes by session).
 build_nice=${ONDULIX_BUILD_NICE:-10}
 ondulix_step "the build (release)"
 cmake -S "$ONDULIX_ROOT" -B "$ONDULIX_BUILD" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"

@@ -10,7 +10,7 @@
 # folder per Qt version, set of configure options and patches, and one per ALGLIB
 # version: a build is made only when its folder is missing (or was left half
 # made), and a lock keeps two runs from building at once. Qt takes about
-# 35 minutes on two cores, ALGLIB under a minute.
+# 25 minutes on two cores beside CI's other work, ALGLIB under a minute.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
@@ -38,7 +38,8 @@ log() { echo "wasm-toolchain: $*" >&2; }
 # translations, accessibility, testlib (the node tests), OpenGL. Item views
 # stay too: Qt 6.8's style sheet style uses their style option without
 # asking for the feature, and does not compile without it. A unity build
-# (precompiled headers are on by default) halves the compiler's work.
+# (precompiled headers are on by default) saves the compiler parsing the
+# same headers again for each file.
 qt_options=(
     -platform wasm-emscripten -static -release -optimize-size -feature-wasm-exceptions
     -nomake examples -nomake tests -no-warnings-are-errors
@@ -111,7 +112,7 @@ fetch_orig() { # $1 folder, $2 source package, $3 version
 build_qt() {
     local work=$1 version
     version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-    log "building Qt $qt_version for WebAssembly into $qt_prefix (about 35 minutes)"
+    log "building Qt $qt_version for WebAssembly into $qt_prefix (about 25 minutes)"
     fetch_orig "$work" qt6-base "$version"
     mkdir -p "$work/src" "$work/build"
     tar -C "$work/src" --strip-components=1 -xf "$work"/qt6-base_*.orig.tar.*

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The web edition: builds Qt for WebAssembly the first time (22 to 35
-# minutes on two cores, kept in a cache), then the program, its site in
-# build-web/site/ and the site in one file, build-web/Ondulix.html, and
-# serves the site at http://localhost:8080/.
+# The web edition: builds Qt for WebAssembly the first time (about 25
+# minutes on two cores beside CI's other work, kept in a cache), then the
+# program, its site in build-web/site/ and the site in one file,
+# build-web/Ondulix.html, and serves the site at http://localhost:8080/.
 #
 # usage: web.sh          build, then serve
 #        web.sh build    only build
