@@ -13,8 +13,13 @@
 //    costs the browser. The program's own time is the difference.
 //  - the same drag with the CPU slowed down four times (Chromium's CPU
 //    throttling, a cheap Chromebook): the steps that missed a 60 Hz frame;
-//  - the desktop's scroll step (ondulix_bench) in the same run.
+//  - the desktop's scroll step (ondulix_bench) in the same run;
+//  - the start with the CPU slowed down four times, each edition from an
+//    empty cache: the site, Ondulix.html from disk, and the package for
+//    learning platforms in a platform's frame (tests/web/platform.mjs,
+//    which compresses nothing): from navigation to the start chart.
 // usage: SITE=build-web/site [SINGLE=build-web/Ondulix.html] \
+//        [PACKAGE=build-web/ondulix-lernpaket-VERSION.zip] \
 //        [DESKTOP_BENCH=build/bench/ondulix_bench] [PROFILE=profile.txt] \
 //        node bench/web_bench.mjs [RUNS]
 // With PROFILE, the last run's unthrottled drag is also sampled by
@@ -22,9 +27,11 @@
 // written to that file (a build linked with --profiling-funcs names the
 // program's own functions).
 import { execFileSync } from 'node:child_process';
-import { readdirSync, statSync, writeFileSync } from 'node:fs';
+import { readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { CLOSE_INFO, CHART, Failure, chromium, serve, waitFor } from '../tests/web/lib.mjs';
+import { platform } from '../tests/web/platform.mjs';
 
 const site = process.env.SITE;
 const runs = Number(process.argv[2] ?? 5);
@@ -169,9 +176,35 @@ function writeProfile(profile) {
   writeFileSync(process.env.PROFILE, `busy: ${(total / 1000 / KEYS.length).toFixed(3)} ms/step (sampled)\n${lines.join('\n')}\n`);
 }
 
+// From navigation to the start chart with the CPU slowed down four times,
+// in a context with an empty cache: the page at address, the window at
+// offset in it (a frame's place), in ms.
+async function throttledStart(browser, address, offset = () => [0, 0]) {
+  const context = await browser.createBrowserContext();
+  try {
+    const { page, session } = await newPage(context);
+    await session.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const started = performance.now();
+    await page.goto(address, { waitUntil: 'domcontentloaded' });
+    const [left, top] = await offset(page);
+    const chart = { ...CHART, x: CHART.x + left, y: CHART.y + top };
+    // The info panel shows first; a click on its close button once the window takes it.
+    const title = { x: 300 + left, y: 50 + top, width: 40, height: 16 };
+    await firstDrawn(page, title, started);
+    const beforeClose = await page.screenshot({ clip: chart, encoding: 'base64' });
+    await waitFor(async () => {
+      await page.mouse.click(CLOSE_INFO[0] + left, CLOSE_INFO[1] + top);
+      return await page.screenshot({ clip: chart, encoding: 'base64' }) !== beforeClose;
+    }, 'the chart did not show within 60 s of clicking the info panel\'s close button', 60, 5);
+    return performance.now() - started;
+  } finally {
+    await context.close();
+  }
+}
+
 const server = await serve(site);
 const browser = await chromium('de-DE');
-const transfers = [], firstFrames = [], startCharts = [];
+const transfers = [], firstFrames = [], startCharts = [], throttledStarts = [];
 const program = { full: [], slow: [] }, bare = { full: [], slow: [] };
 try {
   for (let run = 0; run < runs; run++) {
@@ -208,6 +241,30 @@ try {
     bare.full.push(bareDrags.full);
     bare.slow.push(bareDrags.slow);
     await context.close();
+  }
+  // The starts, throttled, of each edition at hand.
+  const lms = await platform();
+  try {
+    const frameAt = async page => {
+      await page.waitForSelector('iframe');
+      return page.evaluate(() => {
+        const box = document.querySelector('iframe').getBoundingClientRect();
+        return [box.left, box.top];
+      });
+    };
+    const editions = [['the site', server.address]];
+    if (process.env.SINGLE)
+      editions.push(['Ondulix.html from disk', pathToFileURL(process.env.SINGLE).href]);
+    if (process.env.PACKAGE)
+      editions.push(['the package in a platform\'s frame', lms.upload(readFileSync(process.env.PACKAGE), 720), frameAt]);
+    for (const [name, address, offset] of editions) {
+      const times = [];
+      for (let run = 0; run < runs; run++)
+        times.push(await throttledStart(browser, address, offset));
+      throttledStarts.push([name, median(times)]);
+    }
+  } finally {
+    await lms.stop();
   }
 } finally {
   await browser.close();
@@ -248,6 +305,8 @@ console.log(`CPU throttled x 4, the program: main thread ${ms(programSlow.task)}
   `steps that missed a 60 Hz frame: ${percent(programSlow.missed)}, slowest ${programSlow.slowest.toFixed(1)} ms`);
 console.log(`CPU throttled x 4, the bare page: main thread ${ms(bareSlow.task)}, script ${ms(bareSlow.script)}; ` +
   `steps that missed a 60 Hz frame: ${percent(bareSlow.missed)}, slowest ${bareSlow.slowest.toFixed(1)} ms`);
+for (const [name, time] of throttledStarts)
+  console.log(`CPU throttled x 4, empty cache: navigation to the start chart, ${name}: ${time.toFixed(0)} ms`);
 console.log(`at full speed, steps that missed a 60 Hz frame: the program ${percent(programFull.missed)}, the bare page ${percent(bareFull.missed)}`);
 
 let desktop = null;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The release, in dist/: Ondulix.html (the web edition in one file), the
-# site as ondulix-web-VERSION.zip for a school's web server, the Debian
+# site as ondulix-web-VERSION.zip for a school's web server, the package
+# for learning platforms ondulix-lernpaket-VERSION.zip, the Debian
 # packages for Debian 12 and 13, the worksheets and their solutions (PDF,
 # ODT, DOCX, also in the zip), LIESMICH.txt for teachers and SHA256SUMS.
 # Everything is built from the committed source, each Debian release on a
@@ -35,7 +36,7 @@ if [[ ${1:-} == --in-root ]]; then
     (cd "$project/build" && cpack -G DEB -B /share/pkg > /dev/null)
     [[ $deb == deb13 ]] || exit 0
     "$project/scripts/web.sh" build > /dev/null
-    cp "$project/build-web/Ondulix.html" /share/
+    cp "$project/build-web/Ondulix.html" "$project/build-web/ondulix-lernpaket-$version.zip" /share/
     "$project/scripts/worksheets.sh" /share/worksheets > /dev/null
     # The site with a word for whoever runs the server, every file with the
     # commit's time, in a fixed order, without the extra fields (owners,
@@ -111,13 +112,21 @@ done
 
 rm -rf dist
 mkdir dist
-cp "$work/trixie/Ondulix.html" "$work/trixie/ondulix-web-$version.zip" "$work"/*/pkg/ondulix_*.deb \
-    "$work"/trixie/worksheets/* dist/
-git show HEAD:packaging/LIESMICH.txt | sed "s/@VERSION@/$version/g" > dist/LIESMICH.txt
-for file in Ondulix.html "ondulix-web-$version.zip" "ondulix_${version}~deb12_amd64.deb" \
-    "ondulix_${version}~deb13_amd64.deb" LIESMICH.txt ondulix-{arbeitsblaetter,loesungen}.{pdf,odt,docx}; do
+cp "$work/trixie/Ondulix.html" "$work/trixie/ondulix-web-$version.zip" "$work/trixie/ondulix-lernpaket-$version.zip" \
+    "$work"/*/pkg/ondulix_*.deb "$work"/trixie/worksheets/* dist/
+files=(Ondulix.html "ondulix-lernpaket-$version.zip" "ondulix-web-$version.zip" "ondulix_${version}~deb12_amd64.deb"
+    "ondulix_${version}~deb13_amd64.deb" ondulix-{arbeitsblaetter,loesungen}.{pdf,odt,docx})
+for file in "${files[@]}"; do
     [[ -s dist/$file ]] || fail "dist/$file is missing"
 done
+# LIESMICH names the version and each file's size, as a teacher reads it
+# before an upload: in MB with a decimal comma, rounded up.
+sizes=()
+for file in "${files[@]}"; do
+    sizes+=(-e "s/@SIZE:$file@/$(stat -c %s "dist/$file" | awk '{ printf "%.1f", int($1 / 1e5 + 0.999) / 10 }' | tr . ,) MB/g")
+done
+git show HEAD:packaging/LIESMICH.txt | sed -e "s/@VERSION@/$version/g" "${sizes[@]}" > dist/LIESMICH.txt
+! grep -n '@[A-Z]*[:@]' dist/LIESMICH.txt || fail "LIESMICH.txt holds a placeholder that was not filled in"
 sums=$(cd dist && ls | LC_ALL=C sort | xargs sha256sum)
 echo "$sums" > dist/SHA256SUMS
 chmod 0644 dist/*

@@ -46,8 +46,8 @@ for sheet in arbeitsblaetter loesungen; do
     misspelled "docs/worksheets/$sheet.md" "$text"
 done
 # LIESMICH.txt without what is no German text: the commands to type, which
-# stand indented on lines of their own, and file names.
-misspelled packaging/LIESMICH.txt "$(sed -E -e 's/(^| )(sudo|sha256sum) .*$//' \
+# stand indented on lines of their own, the embed code, and file names.
+misspelled packaging/LIESMICH.txt "$(sed -E -e 's/(^| )(sudo|sha256sum) .*$//' -e '/^<iframe /d' \
     -e 's/[^[:space:]]*[[:alnum:]][._@~][[:alnum:]@][^[:space:]]*//g' -e 's/\<[A-Z]+[0-9]+[A-Z]+\>//g' \
     "$root/packaging/LIESMICH.txt")"
 if ((status == 0)); then

@@ -1,13 +1,22 @@
     // The site: the program's scripts and code come from the server, each
     // under its version; the service worker keeps them for use without a
     // network, where the browser allows it (https or localhost).
-    if (!ondulixTooOld && 'serviceWorker' in navigator && window.isSecureContext)
+    // In the package for learning platforms the code comes packed with
+    // gzip (the platform compresses nothing), and there is no service worker.
+    const packedProgram = @PACKED_PROGRAM@;
+    if (!ondulixTooOld && !packedProgram && 'serviceWorker' in navigator && window.isSecureContext)
       navigator.serviceWorker.register('sw.js').catch(error => console.warn('service worker:', error));
 
     async function downloadProgram() {
-      const response = await fetch('ondulix.wasm?v=' + ondulixVersion);
+      // A browser that cannot unpack fetches the code as it is.
+      const unpacks = packedProgram && typeof DecompressionStream === 'function';
+      const response = await fetch((unpacks ? 'ondulix.wasm.gz' : 'ondulix.wasm') + '?v=' + ondulixVersion);
       if (!response.ok)
         throw new Error('HTTP ' + response.status);
+      // A server that sends the packed file as gzip-encoded has had the
+      // browser unpack it already.
+      if (unpacks && !/gzip/i.test(response.headers.get('Content-Encoding') || ''))
+        return compile(response.body.pipeThrough(new DecompressionStream('gzip')));
       return compile(response.body);
     }
 

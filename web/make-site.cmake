@@ -5,6 +5,7 @@
 # each file that shrinks, for servers that serve precompressed files. Then
 # the same page as one file that runs from disk, SINGLE: the scripts
 # inlined, the program's gzip copy in base64, the icon as a data address.
+# Last the package for learning platforms, PACKAGE (see there).
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE})
 foreach(name ondulix.js ondulix.wasm qtloader.js)
@@ -93,7 +94,24 @@ set(site_PAGE_LINKS [[
   <link rel="apple-touch-icon" href="icon-192.png">]])
 js_string("Bitte prüfen Sie die Verbindung und laden Sie die Seite neu." site_RETRY_ADVICE)
 set(site_NEEDS_UNPACKING false)
-inline_script(${PAGE_DIR}/load-site.js site_PAGE_LOADER)
+# The site's loader, for a server that serves the program's code as the
+# browser asks for it (packed=false), or for a learning platform that
+# serves each file as it is and compresses nothing (packed=true).
+function(site_loader packed variable)
+  set(PACKED_PROGRAM ${packed})
+  inline_script(${PAGE_DIR}/load-site.js text)
+  string(CONFIGURE "${text}" text @ONLY)
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+site_loader(false site_PAGE_LOADER)
+
+# The package's page: the site's, with no service worker and no manifest
+# of an app (see PACKAGE below).
+set(package_PAGE_LINKS [[
+  <link rel="icon" href="ondulix.svg" type="image/svg+xml">]])
+set(package_RETRY_ADVICE "${site_RETRY_ADVICE}")
+set(package_NEEDS_UNPACKING false)
+site_loader(true package_PAGE_LOADER)
 
 base64(${SITE}/ondulix.svg icon)
 set(file_PAGE_LINKS "  <link rel=\"icon\" href=\"data:image/svg+xml;base64,${icon}\" type=\"image/svg+xml\">")
@@ -132,9 +150,11 @@ foreach(name ${page_texts})
   string(SHA256 hash "${text}")
   string(APPEND digest "${name} ${hash}\n")
 endforeach()
-page_text(file index.html "@VERSION@" text)
-string(SHA256 hash "${text}")
-string(APPEND digest "Ondulix.html ${hash}\n")
+foreach(edition file package)
+  page_text(${edition} index.html "@VERSION@" text)
+  string(SHA256 hash "${text}")
+  string(APPEND digest "${edition} ${hash}\n")
+endforeach()
 string(SHA256 digest "${digest}")
 string(SUBSTRING ${digest} 0 12 VERSION)
 
@@ -175,3 +195,47 @@ page_text(file index.html ${VERSION} text)
 file(WRITE ${SINGLE} "${text}")
 file(SIZE ${SINGLE} single_size)
 message(STATUS "${SINGLE}: ${single_size} bytes")
+
+# The package for learning platforms (SCORM 1.2: Moodle, ILIAS,
+# itslearning), PACKAGE, a zip made from the folder PACKAGE_DIR. A platform
+# serves each file as it is, under a path that changes with each upload,
+# with no compression and with a type of its own choosing. So the page
+# fetches the program's code packed with gzip, and the browser unpacks it
+# while it compiles; a browser that cannot unpack fetches the code as it
+# is. The package has no service worker: one would be bound to a path that
+# the next upload changes, and two courses with different versions of
+# Ondulix on one platform would share its origin. imsmanifest.xml lists
+# every file. Each file has the time SOURCE_DATE_EPOCH (else the start of
+# 2000), the same mode and a fixed place in the zip, which stores nothing
+# of the machine: the same files give the same bytes.
+file(REMOVE_RECURSE ${PACKAGE_DIR})
+file(MAKE_DIRECTORY ${PACKAGE_DIR})
+set(package_files index.html ondulix.js qtloader.js ondulix.wasm ondulix.wasm.gz ondulix.svg)
+foreach(name ${package_files})
+  if(NOT name STREQUAL "index.html")
+    file(COPY ${SITE}/${name} DESTINATION ${PACKAGE_DIR})
+  endif()
+endforeach()
+page_text(package index.html ${VERSION} text)
+file(WRITE ${PACKAGE_DIR}/index.html "${text}")
+set(PACKAGE_FILES "")
+foreach(name ${package_files})
+  string(APPEND PACKAGE_FILES "      <file href=\"${name}\"/>\n")
+endforeach()
+string(REGEX REPLACE "\n$" "" PACKAGE_FILES "${PACKAGE_FILES}")
+configure_file(${PAGE_DIR}/imsmanifest.xml ${PACKAGE_DIR}/imsmanifest.xml @ONLY)
+set(epoch 946684800)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(epoch $ENV{SOURCE_DATE_EPOCH})
+endif()
+file(REMOVE ${PACKAGE})
+execute_process(COMMAND sh -c [[
+    cd "$1" && chmod 0644 -- * && touch -d "@$2" -- * && zip=$3 && shift 3 &&
+    TZ=UTC exec "$0" -X -q -9 -n .gz "$zip" "$@"]] ${ZIP} ${PACKAGE_DIR} ${epoch} ${PACKAGE}
+    imsmanifest.xml ${package_files}
+  RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "zip of the package ${PACKAGE} failed")
+endif()
+file(SIZE ${PACKAGE} package_size)
+message(STATUS "${PACKAGE}: ${package_size} bytes")

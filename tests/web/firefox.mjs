@@ -2,12 +2,16 @@
 // desktop's end-to-end session gives the desktop's charts and field texts;
 // a copy puts the chart on the clipboard, or the window says that the
 // browser refused it; a reload without the server shows the program;
-// numbers follow the browser's language (intl.accept_languages).
-// usage: SITE=build-web/site E2E_TOOL=build/tests/e2e_tool node firefox.mjs
+// numbers follow the browser's language (intl.accept_languages); the
+// package for learning platforms does the same in a platform's frame.
+// usage: SITE=build-web/site SINGLE=build-web/Ondulix.html PACKAGE=build-web/ondulix-lernpaket-1.0.0.zip \
+//        E2E_TOOL=build/tests/e2e_tool node firefox.mjs
+import { readFileSync } from 'node:fs';
 import {
-  check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, firefox, open, serve, singleFileOnDisk,
-  xvfb,
+  check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, firefox, open, openFramed, serve,
+  singleFileOnDisk, xvfb,
 } from './lib.mjs';
+import { platform } from './platform.mjs';
 
 const server = await serve(process.env.SITE);
 const screen = await xvfb();
@@ -40,6 +44,15 @@ try {
     await endToEnd(page, copied);
     console.log(`Firefox copies from disk: ${copies.written - before.written} on the clipboard, `
       + `${copies.refused - before.refused} refused with the message`);
+  });
+  await check('Firefox: the package in a learning platform\'s frame: the desktop\'s session', async () => {
+    const lms = await platform();
+    try {
+      const frame = await openFramed(page, lms.upload(readFileSync(process.env.PACKAGE), 720));
+      await endToEnd(frame, copied);
+    } finally {
+      await lms.stop();
+    }
   });
 } finally {
   await browser.close();

@@ -24,6 +24,11 @@ export const DURCHMESSER = [920, 161];
 export const EDIT1 = [920, 277];
 export const WINKEL = [848, 414];
 export const INTENSITAET = [848, 446];
+// The scroll bars' right arrow buttons.
+export const SCROLLBAR1_RIGHT = [884, 162];
+export const SCROLLBAR2_RIGHT = [884, 278];
+// The whole layout, which the window scrolls where it is smaller.
+export const LAYOUT = { width: 969, height: 689 };
 // The message a refused copy shows: Panel2 (656, 496) + (8, 152), 297 x 34.
 export const HINWEIS = { x: 664, y: 648, width: 297, height: 34 };
 
@@ -32,6 +37,10 @@ export class Failure extends Error {}
 let failures = 0;
 let passes = 0;
 export async function check(name, body) {
+  // ONLY (a regular expression) runs only the checks it names, as when a
+  // developer works on one of them.
+  if (process.env.ONLY && !new RegExp(process.env.ONLY).test(name))
+    return;
   try {
     await body();
     passes++;
@@ -253,6 +262,10 @@ export async function expectOffline(page, site) {
 // screen of device pixel ratio ratio).
 export async function open(page, address, ratio = 1) {
   await page.goto(address, { waitUntil: 'load' });
+  await closeInfo(page, ratio);
+}
+// Once the program appeared: closes its info panel, and the start chart shows.
+async function closeInfo(page, ratio = 1) {
   await waitFor(() => page.$eval('#screen', screen => !screen.hidden && screen.childElementCount > 0),
     'the program did not appear', 60);
   const start = desktopChartAt(ratio, 50, 500, 'slit');
@@ -263,6 +276,45 @@ export async function open(page, address, ratio = 1) {
     diff = difference(await shot(page, CHART, 'start'), start);
     return diff === null || await sleep(200);
   }, () => `the chart after closing the info panel differs from the desktop's (${diff})`, 30);
+}
+
+// The program in the frame of a learning platform's course page (address,
+// served by tests/web/platform.mjs), as the tests drive a page: places and
+// pixels are the frame's, moved to where the frame stands in the page; the
+// page's scripts run in the frame; the clipboard is the page's, which is
+// the user's. Its info panel is left open.
+export async function framed(page, address) {
+  await page.goto(address, { waitUntil: 'load' });
+  const [left, top] = await page.evaluate(() => {
+    const frame = document.querySelector('iframe');
+    const box = frame.getBoundingClientRect();
+    return [box.left + frame.clientLeft, box.top + frame.clientTop];
+  });
+  const at = (x, y) => [x + left, y + top];
+  const frame = {
+    left, top, page,
+    mouse: {
+      move: (x, y) => page.mouse.move(...at(x, y)),
+      click: (x, y) => page.mouse.click(...at(x, y)),
+      wheel: delta => page.mouse.wheel(delta),
+    },
+    keyboard: page.keyboard,
+    screenshot: ({ clip, ...options }) => page.screenshot({ ...options, clip: { ...clip, x: clip.x + left, y: clip.y + top } }),
+    // fn's text, run in the frame's own realm, with the arguments given.
+    evaluate: (fn, ...args) => page.evaluate((source, args) =>
+      Promise.resolve(document.querySelector('iframe').contentWindow.eval(`(${source})`).apply(null, args)),
+    String(fn), args),
+    $eval: (selector, fn) => frame.evaluate((selector, source) => eval(`(${source})`)(document.querySelector(selector)),
+      selector, String(fn)),
+    textClipboard: textClipboard(page),
+  };
+  return frame;
+}
+// The same, with the info panel closed: the start chart shows.
+export async function openFramed(page, address) {
+  const frame = await framed(page, address);
+  await closeInfo(frame);
+  return frame;
 }
 
 // The clipboard's text as the page's user has it: the browser's own

@@ -1,12 +1,13 @@
 // web/make-site.cmake on a stand-in program (a script, Qt's loader that
 // fails at once, an empty module): the version follows what is served, so
-// a text put into either page changes it and the same files keep it; a
-// script that would break the page's HTML when inlined is refused at build
-// time, with a message that says why; and a text put into the page's
+// a text put into either page changes it and the same files keep it, and
+// the same files give the same package for learning platforms, byte for
+// byte; a script that would break the page's HTML when inlined is refused
+// at build time, with a message that says why; and a text put into the page's
 // JavaScript reaches the page as written, whatever quotes, backslashes,
 // semicolons, line breaks or tags it holds (in Chromium, on the site and
 // from disk).
-// usage: node make-site.mjs   (needs cmake, zopfli, brotli, Chromium)
+// usage: node make-site.mjs   (needs cmake, zopfli, brotli, zip, Chromium)
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -51,8 +52,9 @@ function makeSite({ program = {}, texts = {} } = {}) {
   const single = join(folder, 'Ondulix.html');
   const run = spawnSync('cmake', [`-DSITE=${site}`, `-DSINGLE=${single}`, '-DZOPFLI=zopfli', '-DBROTLI=brotli',
     `-DPROGRAM_DIR=${programDir}`, `-DPAGE_DIR=${join(root, 'web')}`, `-DICON=${join(root, 'resources/ondulix.svg')}`,
-    `-DPAGE_FILES=${pageFiles}`, '-P', join(folder, 'make-site.cmake')], { encoding: 'utf8' });
-  const result = { status: run.status, output: `${run.stdout}${run.stderr}`, site, single };
+    `-DPAGE_FILES=${pageFiles}`, `-DPACKAGE=${join(folder, 'package.zip')}`, `-DPACKAGE_DIR=${join(folder, 'lernpaket')}`,
+    '-DZIP=zip', '-DPACKAGE_VERSION=1.0.0', '-P', join(folder, 'make-site.cmake')], { encoding: 'utf8' });
+  const result = { status: run.status, output: `${run.stdout}${run.stderr}`, site, single, package: join(folder, 'package.zip') };
   if (run.status === 0) {
     const version = readFileSync(join(site, 'sw.js'), 'utf8').match(/const version = '([0-9a-f]{12})';/);
     if (!version)
@@ -69,12 +71,15 @@ function built(options) {
 }
 
 let first;
-await check('the same files give the same version, which stands in each page and the service worker', async () => {
+await check('the same files give the same version, which stands in each page and the service worker, '
+  + 'and the same package for learning platforms', async () => {
   first = built();
   const again = built();
   if (again.version !== first.version)
     throw new Failure(`two builds of the same files: ${first.version} and ${again.version}`);
-  for (const file of [join(first.site, 'index.html'), first.single]) {
+  if (!readFileSync(first.package).equals(readFileSync(again.package)))
+    throw new Failure('two builds of the same files gave two different packages');
+  for (const file of [join(first.site, 'index.html'), first.single, join(first.site, '../lernpaket/index.html')]) {
     const page = readFileSync(file, 'utf8');
     if (!page.includes(`const ondulixVersion = '${first.version}';`))
       throw new Failure(`${file} names another version than ${first.version}`);

@@ -4,8 +4,10 @@
 #  - the traced rows of every aperture and wavelength, browser build against
 #    the desktop build;
 #  - web/make-site.cmake on a stand-in program (make-site.mjs);
+#  - the package for learning platforms: its manifest and files (package.mjs);
 #  - the site, and Ondulix.html opened from disk, in Debian's Chromium
-#    (chromium.mjs), Firefox ESR (firefox.mjs) and WebKitGTK (webkit.mjs).
+#    (chromium.mjs), Firefox ESR (firefox.mjs) and WebKitGTK (webkit.mjs),
+#    and the package on an imitated learning platform (platform.mjs).
 # usage: tests/web/run.sh DESKTOP_BUILD
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -58,6 +60,11 @@ result "the same rows in both builds" same_rows
 echo "=== the site's make script on a stand-in program"
 result "make-site.cmake: version, inline guard, texts" node "$here/make-site.mjs"
 
+echo "=== the package for learning platforms: its manifest against the SCORM 1.2 schemas, its files"
+package=$(echo "$web_build"/ondulix-lernpaket-*.zip)
+[[ -f $package ]] || { echo "run.sh: no package for learning platforms in $web_build" >&2; exit 1; }
+result "the package's manifest and files" env PACKAGE="$package" node "$here/package.mjs"
+
 # The site and Ondulix.html in each engine, one engine at a time, and
 # never beside another test that needs a quiet machine (tests/quiet.sh).
 # The lock is not handed on to the browsers.
@@ -76,7 +83,7 @@ browser_test() { # $1 the test's script
             { echo "unshare: no mount namespace for the read-only folder" >&2; return 1; }
         private=(unshare --mount --propagation "$propagation" env PRIVATE_MOUNTS=1)
     fi
-    SITE=$web_build/site SINGLE=$web_build/Ondulix.html E2E_TOOL=$desktop/tests/e2e_tool \
+    SITE=$web_build/site SINGLE=$web_build/Ondulix.html PACKAGE=$package E2E_TOOL=$desktop/tests/e2e_tool \
         "${private[@]}" node "$here/$1"
 }
 echo "=== the site and Ondulix.html in Chromium"

@@ -4,15 +4,18 @@
 // The desktop's end-to-end session gives the desktop's charts and field
 // texts; a copy puts the chart on the X clipboard, or the window says that
 // the browser refused it; a reload without the server shows the program;
-// numbers follow the browser's language.
-// usage: SITE=build-web/site E2E_TOOL=build/tests/e2e_tool node webkit.mjs
+// numbers follow the browser's language; the package for learning
+// platforms does the same in a platform's frame.
+// usage: SITE=build-web/site SINGLE=build-web/Ondulix.html PACKAGE=build-web/ondulix-lernpaket-1.0.0.zip \
+//        E2E_TOOL=build/tests/e2e_tool node webkit.mjs
 import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import {
-  check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, localeEnvironment, open, serve,
+  check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, localeEnvironment, open, openFramed, serve,
   singleFileOnDisk, waitFor, xClipboardText, xvfb,
 } from './lib.mjs';
+import { platform } from './platform.mjs';
 import { WebDriverPage } from './webdriver-page.mjs';
 
 const miniBrowser = ['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser', '/usr/libexec/webkit2gtk-4.1/MiniBrowser',
@@ -136,6 +139,15 @@ try {
     await endToEnd(page, copied);
     console.log(`WebKit copies from disk: ${copies.written - before.written} on the clipboard, `
       + `${copies.refused - before.refused} refused with the message`);
+  });
+  await checkWebKit('WebKit: the package in a learning platform\'s frame: the desktop\'s session', 'de-DE', async page => {
+    const lms = await platform();
+    try {
+      const frame = await openFramed(page, lms.upload(readFileSync(process.env.PACKAGE), 720));
+      await endToEnd(frame, copied);
+    } finally {
+      await lms.stop();
+    }
   });
 } finally {
   // A driver whose browser crashed may not end when asked.
