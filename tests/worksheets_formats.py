@@ -189,7 +189,9 @@ class Odt:
                 if element.tag in (q('text:page-number'), q('text:page-count')):
                     return '#' + (element.tail or '')
                 return (element.text or '') + ''.join(text(child) for child in element) + (element.tail or '')
-            said = ' / '.join(text(paragraph).strip() for paragraph in footer)
+            # A paragraph's white space as ODF reads it: each run of it one
+            # space, none at the ends (pandoc 2.17 writes styles.xml indented).
+            said = ' / '.join(re.sub(r'\s+', ' ', text(paragraph)).strip() for paragraph in footer)
             expect(said == FOOTERS[sheet], f'the footer says {said!r}')
 
 

@@ -161,6 +161,10 @@ def docx_footer(footer):
 
 
 def docx_styles(text):
+    # The text in 11 points, as in the PDF (pandoc's own: 12).
+    text = replace_once(text, r'(<w:rPrDefault>\s*<w:rPr>.*?)<w:sz w:val="24" />\s*<w:szCs w:val="24" />',
+                        lambda m: m.group(1) + '<w:sz w:val="22"/><w:szCs w:val="22"/>',
+                        "the reference DOCX's text size")
     borders = ''.join(f'<w:{side} w:val="single" w:sz="5" w:space="0" w:color="{GRID_COLOUR}"/>'
                       for side in ('top', 'left', 'bottom', 'right', 'insideH', 'insideV'))
     cell_borders = ''.join(f'<w:{side} w:val="single" w:sz="5" w:space="0" w:color="{GRID_COLOUR}"/>'
