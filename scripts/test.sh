@@ -3,7 +3,7 @@
 # build, once more in a build with AddressSanitizer, UndefinedBehaviorSanitizer
 # and LeakSanitizer, where any report fails the run. On Debian 13 also the
 # web edition (its tests under node and in three browsers) and the
-# worksheets, made twice. Each step says its time ("=== Debian 13: STEP: 12 s").
+# worksheets, made twice and read. Each step says its time ("=== Debian 13: STEP: 12 s").
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 web=
@@ -111,4 +111,8 @@ for made in "$ONDULIX_BUILD"/worksheets-1/*; do
     cmp "$made" "$ONDULIX_BUILD/worksheets-2/${made##*/}"
 done
 echo "the same bytes: $(cd "$ONDULIX_BUILD/worksheets-1" && echo *)"
+# The ODT and DOCX as a word processor reads them: A4, the tables' lines,
+# the page breaks, the pictures' size, the lists' labels and the footer.
+ondulix_step "the worksheets' ODT and DOCX"
+python3 "$ONDULIX_ROOT/tests/worksheets_formats.py" "$ONDULIX_BUILD/worksheets-1"
 ondulix_step_done

@@ -36,16 +36,31 @@ cp "$sheets/druck.css" "$work/"
 embed=--embed-resources
 pandoc --help | grep -q -- --embed-resources || embed=--self-contained
 declare -A titles=([arbeitsblaetter]="Arbeitsblätter" [loesungen]="Lösungen")
+# Each page's footer says whose sheet it is ("Ondulix – Lösungen – Seite 2
+# von 5"), in every format.
+declare -A footers=([arbeitsblaetter]="Ondulix" [loesungen]="Ondulix – Lösungen")
+# ODT and DOCX take their page (A4, the PDF's margins and footer), the grid
+# of their tables and the style of their page breaks from reference
+# documents, made from this pandoc's own (office.py).
+for format in odt docx; do
+    pandoc --print-default-data-file "reference.$format" > "$work/pandoc-reference.$format"
+done
 for sheet in arbeitsblaetter loesungen; do
+    for format in odt docx; do
+        python3 "$sheets/office.py" reference "$format" "${footers[$sheet]}" "$work/pandoc-reference.$format" \
+            "$work/reference-$sheet.$format"
+    done
     common=(--from=markdown --lua-filter="$sheets/worksheets.lua" --resource-path="$work" --fail-if-warning
         --metadata=lang:de-DE --metadata=pagetitle:"Ondulix – Beugung an Spalt und Kreisblende – ${titles[$sheet]}"
         "$sheets/$sheet.md")
-    pandoc "${common[@]}" --to=odt --output="$work/ondulix-$sheet.odt"
-    pandoc "${common[@]}" --to=docx --output="$work/ondulix-$sheet.docx"
+    pandoc "${common[@]}" --to=odt --reference-doc="$work/reference-$sheet.odt" --output="$work/ondulix-$sheet.odt"
+    python3 "$sheets/office.py" grid "$work/ondulix-$sheet.odt"
+    pandoc "${common[@]}" --to=docx --reference-doc="$work/reference-$sheet.docx" --output="$work/ondulix-$sheet.docx"
     # The PDF through HTML (a page of our own, with nothing but the sheet and
     # its print style, A4) and WeasyPrint. WeasyPrint only reports a picture
     # or a style it cannot use: any word from it stops.
-    pandoc "${common[@]}" --to=html5 --wrap=none --standalone --template="$sheets/blatt.html" "$embed" --css="$work/druck.css" --output="$work/$sheet.html"
+    pandoc "${common[@]}" --to=html5 --wrap=none --standalone --template="$sheets/blatt.html" "$embed" --css="$work/druck.css" \
+        --variable=fusszeile:"${footers[$sheet]}" --output="$work/$sheet.html"
     weasyprint --base-url "$work/" "$work/$sheet.html" "$work/ondulix-$sheet.pdf" 2> "$work/weasyprint.log"
     if [[ -s $work/weasyprint.log ]]; then
         cat "$work/weasyprint.log" >&2

@@ -148,9 +148,11 @@ local function readingsTable(task)
   return pandoc.read(table.concat(markdown, '\n'), 'markdown').blocks
 end
 
+-- A page break: in ODT and DOCX an empty paragraph of the style Pagebreak,
+-- which the reference documents define (office.py) to begin a new page.
 local function pageBreak()
   if FORMAT:match('docx') then
-    return pandoc.RawBlock('openxml', '<w:p><w:r><w:br w:type="page"/></w:r></w:p>')
+    return pandoc.RawBlock('openxml', '<w:p><w:pPr><w:pStyle w:val="Pagebreak"/></w:pPr></w:p>')
   elseif FORMAT:match('odt') or FORMAT:match('opendocument') then
     return pandoc.RawBlock('opendocument', '<text:p text:style-name="Pagebreak"/>')
   elseif FORMAT:match('html') then

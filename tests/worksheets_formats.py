@@ -1,0 +1,367 @@
+#!/usr/bin/env python3
+"""The worksheets' ODT and DOCX as made by scripts/worksheets.sh, read as a
+word processor reads them: each sheet in each format on A4, every table cell
+with its lines, a page begun at each page break of the source, the chart's
+pictures in the file and at least 108 mm wide (the program's 640 pixels at
+150 ppi), lettered lists labelled "a)", and the footer that names the sheet.
+
+usage: tests/worksheets_formats.py FOLDER   (the made ondulix-*.odt/.docx)
+"""
+import re
+import sys
+import zipfile
+import xml.etree.ElementTree as ET
+from pathlib import Path
+
+SOURCE = Path(__file__).resolve().parent.parent / 'docs' / 'worksheets'
+SHEETS = ('arbeitsblaetter', 'loesungen')
+# Each page's footer, its page numbers as "#".
+FOOTERS = {
+    'arbeitsblaetter': 'Ondulix – Seite # von #',
+    'loesungen': 'Ondulix – Lösungen – Seite # von #',
+}
+A4_MM = (210.0, 297.0)
+PICTURE_MM = 640 / 150 * 25.4 - 0.5  # 108 mm: 640 pixels at 150 ppi, rounded down
+
+NS = {
+    'office': 'urn:oasis:names:tc:opendocument:xmlns:office:1.0',
+    'style': 'urn:oasis:names:tc:opendocument:xmlns:style:1.0',
+    'text': 'urn:oasis:names:tc:opendocument:xmlns:text:1.0',
+    'table': 'urn:oasis:names:tc:opendocument:xmlns:table:1.0',
+    'draw': 'urn:oasis:names:tc:opendocument:xmlns:drawing:1.0',
+    'fo': 'urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0',
+    'svg': 'urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0',
+    'xlink': 'http://www.w3.org/1999/xlink',
+    'manifest': 'urn:oasis:names:tc:opendocument:xmlns:manifest:1.0',
+    'w': 'http://schemas.openxmlformats.org/wordprocessingml/2006/main',
+    'wp': 'http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing',
+    'a': 'http://schemas.openxmlformats.org/drawingml/2006/main',
+    'r': 'http://schemas.openxmlformats.org/officeDocument/2006/relationships',
+    'rel': 'http://schemas.openxmlformats.org/package/2006/relationships',
+}
+
+
+def q(name):  # "fo:border" -> "{urn...}border"
+    prefix, local = name.split(':')
+    return '{%s}%s' % (NS[prefix], local)
+
+
+class Fault(Exception):
+    pass
+
+
+def expect(condition, message):
+    if not condition:
+        raise Fault(message)
+
+
+# The source: what the made files must show ------------------------------
+
+class Source:
+    def __init__(self, sheet):
+        lines = (SOURCE / f'{sheet}.md').read_text(encoding='utf-8').splitlines()
+        # The page breaks, each with the text that must begin the new page:
+        # the first line after the div's closing fence, without "#".
+        self.breaks = []
+        for index, line in enumerate(lines):
+            if re.fullmatch(r':::+\s*\{?\s*\.?seitenumbruch\s*\}?\s*', line):
+                after = [text for text in lines[index + 1:] if text.strip() and not text.startswith(':::')]
+                self.breaks.append(after[0].lstrip('#').strip())
+        self.pictures = sum(1 for line in lines if re.match(r'!\[.*\]\(bilder/', line))
+        self.lettered_lists = sum(1 for line in lines if re.match(r'a\)\s', line))
+
+
+def length_mm(value):
+    match = re.fullmatch(r'(-?[0-9.]+)(mm|cm|in|pt)', value or '')
+    expect(match, f'no length: {value!r}')
+    return float(match.group(1)) * {'mm': 1, 'cm': 10, 'in': 25.4, 'pt': 25.4 / 72}[match.group(2)]
+
+
+def drawn(border):
+    return bool(border) and border.split()[0] not in ('none', 'hidden')
+
+
+# ODT ---------------------------------------------------------------------
+
+class Odt:
+    def __init__(self, path):
+        self.zip = zipfile.ZipFile(path)
+        self.content = ET.fromstring(self.zip.read('content.xml'))
+        self.styles = ET.fromstring(self.zip.read('styles.xml'))
+
+    def style(self, name, family):
+        for root in (self.content, self.styles):
+            for style in root.iter(q('style:style')):
+                if style.get(q('style:name')) == name and style.get(q('style:family')) == family:
+                    return style
+        return None
+
+    def property(self, name, family, kind, attribute):
+        """A style's property, or its parent's."""
+        while name:
+            style = self.style(name, family)
+            expect(style is not None, f'the {family} style {name} is not defined')
+            properties = style.find(q(kind))
+            if properties is not None and properties.get(q(attribute)) is not None:
+                return properties.get(q(attribute))
+            name = style.get(q('style:parent-style-name'))
+        return None
+
+    def page_layouts(self):
+        layouts = list(self.styles.iter(q('style:page-layout')))
+        expect(layouts, 'no page layout')
+        return [layout.find(q('style:page-layout-properties')) for layout in layouts]
+
+    def a4(self, source, sheet):
+        for page in self.page_layouts():
+            size = (length_mm(page.get(q('fo:page-width'))), length_mm(page.get(q('fo:page-height'))))
+            expect(all(abs(a - b) < 0.5 for a, b in zip(size, A4_MM)), f'a page of {size[0]:.1f} × {size[1]:.1f} mm')
+
+    def grid(self, source, sheet):
+        cells = list(self.content.iter(q('table:table-cell')))
+        expect(cells, 'no table cell')
+        for cell in cells:
+            name = cell.get(q('table:style-name'))
+            expect(name, 'a table cell without a style')
+
+            def border(side):
+                return self.property(name, 'table-cell', 'style:table-cell-properties', f'fo:border{side}')
+            everywhere = border('')
+            sides = [border(side) or everywhere for side in ('-top', '-bottom', '-left', '-right')]
+            expect(all(drawn(side) for side in sides), f'a table cell of style {name} without its lines: {sides}')
+
+    def page_breaks(self, source, sheet):
+        style = self.style('Pagebreak', 'paragraph')
+        expect(style is not None, 'the paragraph style Pagebreak is not defined')
+        properties = style.find(q('style:paragraph-properties'))
+        expect(properties is not None and 'page' in (properties.get(q('fo:break-before')),
+                                                     properties.get(q('fo:break-after'))),
+               'the style Pagebreak begins no page')
+        body = list(self.content.find(q('office:body')).find(q('office:text')))
+        found = [index for index, block in enumerate(body) if block.get(q('text:style-name')) == 'Pagebreak']
+        expect(len(found) == len(source.breaks), f'{len(found)} page breaks, the source has {len(source.breaks)}')
+        for index, heading in zip(found, source.breaks):
+            following = ''.join(body[index + 1].itertext()).strip() if index + 1 < len(body) else ''
+            expect(following == heading, f'a page break before {following!r}, not before {heading!r}')
+
+    def pictures(self, source, sheet):
+        manifest = ET.fromstring(self.zip.read('META-INF/manifest.xml'))
+        listed = {entry.get(q('manifest:full-path')) for entry in manifest.iter(q('manifest:file-entry'))}
+        frames = [frame for frame in self.content.iter(q('draw:frame')) if frame.find(q('draw:image')) is not None]
+        expect(len(frames) == source.pictures, f'{len(frames)} pictures, the source has {source.pictures}')
+        page = self.page_layouts()[0]
+        text_width = length_mm(page.get(q('fo:page-width'))) - length_mm(page.get(q('fo:margin-left'))) \
+            - length_mm(page.get(q('fo:margin-right')))
+        for frame in frames:
+            target = frame.find(q('draw:image')).get(q('xlink:href'))
+            expect(target in self.zip.namelist() and target in listed, f'the picture {target} is not in the file')
+            relative = frame.get(q('style:rel-width'))
+            width = float(relative.rstrip('%')) / 100 * text_width if relative and relative != 'scale' \
+                else length_mm(frame.get(q('svg:width')))
+            expect(width >= PICTURE_MM, f'the picture {target} is {width:.1f} mm wide')
+
+    def list_labels(self, source, sheet):
+        labels = []
+        for top in self.content.find(q('office:body')).find(q('office:text')).iter(q('text:list')):
+            name = top.get(q('text:style-name'))
+            if not name:
+                continue
+            styles = [style for root in (self.content, self.styles) for style in root.iter(q('text:list-style'))
+                      if style.get(q('style:name')) == name]
+            expect(len(styles) == 1, f'the list style {name} is not defined once')
+            level = next((level for level in styles[0] if level.get(q('text:level')) == '1'), None)
+            if level is not None and level.tag == q('text:list-level-style-number') \
+                    and level.get(q('style:num-format')) in ('a', 'A'):
+                labels.append((level.get(q('style:num-prefix')) or '') + level.get(q('style:num-format'))
+                              + (level.get(q('style:num-suffix')) or ''))
+        expect(len(labels) == source.lettered_lists,
+               f'{len(labels)} lettered lists, the source has {source.lettered_lists}')
+        expect(all(label == 'a)' for label in labels), f'lists labelled {sorted(set(labels))}')
+
+    def footer(self, source, sheet):
+        masters = list(self.styles.iter(q('style:master-page')))
+        expect(masters, 'no master page')
+        for master in masters:
+            footer = master.find(q('style:footer'))
+            expect(footer is not None, f'the master page {master.get(q("style:name"))} has no footer')
+
+            def text(element):
+                if element.tag in (q('text:page-number'), q('text:page-count')):
+                    return '#' + (element.tail or '')
+                return (element.text or '') + ''.join(text(child) for child in element) + (element.tail or '')
+            # A paragraph's white space as ODF reads it: each run of it one
+            # space, none at the ends (pandoc 2.17 writes styles.xml indented).
+            said = ' / '.join(re.sub(r'\s+', ' ', text(paragraph)).strip() for paragraph in footer)
+            expect(said == FOOTERS[sheet], f'the footer says {said!r}')
+
+
+# DOCX --------------------------------------------------------------------
+
+TWIPS_PER_MM = 1440 / 25.4
+EMU_PER_MM = 36000
+
+
+class Docx:
+    def __init__(self, path):
+        self.zip = zipfile.ZipFile(path)
+        self.document = ET.fromstring(self.zip.read('word/document.xml'))
+        self.styles = ET.fromstring(self.zip.read('word/styles.xml'))
+        relations = ET.fromstring(self.zip.read('word/_rels/document.xml.rels'))
+        self.relations = {relation.get('Id'): relation.get('Target') for relation in relations}
+
+    def part(self, relation):
+        target = self.relations.get(relation)
+        expect(target, f'no relationship {relation}')
+        name = 'word/' + target.lstrip('/').removeprefix('word/')
+        expect(name in self.zip.namelist(), f'{name} is not in the file')
+        return name
+
+    def style(self, identifier, required=True):
+        for style in self.styles.iter(q('w:style')):
+            if style.get(q('w:styleId')) == identifier:
+                return style
+        expect(not required, f'the style {identifier} is not defined')
+        return None
+
+    def sections(self):
+        sections = list(self.document.iter(q('w:sectPr')))
+        expect(sections, 'no section')
+        return sections
+
+    def a4(self, source, sheet):
+        for section in self.sections():
+            size = section.find(q('w:pgSz'))
+            expect(size is not None, 'a section without a page size')
+            mm = (int(size.get(q('w:w'))) / TWIPS_PER_MM, int(size.get(q('w:h'))) / TWIPS_PER_MM)
+            expect(all(abs(a - b) < 0.5 for a, b in zip(mm, A4_MM)), f'a page of {mm[0]:.1f} × {mm[1]:.1f} mm')
+
+    def grid(self, source, sheet):
+        tables = list(self.document.iter(q('w:tbl')))
+        expect(tables, 'no table')
+        for table in tables:
+            style = table.find(q('w:tblPr')).find(q('w:tblStyle'))
+            expect(style is not None, 'a table without a style')
+            # The style's borders, or those of the style it is based on.
+            # (A style that is based on one not defined, as pandoc's is on
+            # "TableNormal", has the borders it sets itself.)
+            borders, identifier, definition = {}, style.get(q('w:val')), self.style(style.get(q('w:val')))
+            while definition is not None:
+                for side in definition.findall(f'{q("w:tblPr")}/{q("w:tblBorders")}/*'):
+                    borders.setdefault(side.tag.split('}')[1], side.get(q('w:val')))
+                # Whatever else the style says about a cell's borders (its header row's).
+                for side in definition.findall(f'.//{q("w:tcBorders")}/*'):
+                    expect(drawn(side.get(q('w:val'))), f'the table style {identifier} takes a cell\'s line away')
+                based = definition.find(q('w:basedOn'))
+                identifier = based.get(q('w:val')) if based is not None else None
+                definition = self.style(identifier, required=False) if identifier else None
+            for side in ('top', 'left', 'bottom', 'right', 'insideH', 'insideV'):
+                expect(drawn(borders.get(side)), f'the table style has no line {side}')
+            for side in table.findall(f'.//{q("w:tblBorders")}/*') + table.findall(f'.//{q("w:tcBorders")}/*'):
+                expect(drawn(side.get(q('w:val'))), 'a table or cell takes its line away')
+
+    def page_breaks(self, source, sheet):
+        style = self.style('Pagebreak')
+        expect(style.get(q('w:type')) == 'paragraph', 'Pagebreak is no paragraph style')
+        begins = style.find(f'{q("w:pPr")}/{q("w:pageBreakBefore")}')
+        expect(begins is not None and begins.get(q('w:val'), 'true') not in ('false', '0', 'off'),
+               'the style Pagebreak begins no page')
+        # The paragraphs and tables, without the bookmarks between them.
+        body = [block for block in self.document.find(q('w:body')) if block.tag in (q('w:p'), q('w:tbl'))]
+        found = [index for index, block in enumerate(body)
+                 if block.find(f'{q("w:pPr")}/{q("w:pStyle")}') is not None
+                 and block.find(f'{q("w:pPr")}/{q("w:pStyle")}').get(q('w:val')) == 'Pagebreak']
+        expect(len(found) == len(source.breaks), f'{len(found)} page breaks, the source has {len(source.breaks)}')
+        for index, heading in zip(found, source.breaks):
+            following = ''.join(t.text or '' for t in body[index + 1].iter(q('w:t'))).strip() \
+                if index + 1 < len(body) else ''
+            expect(following == heading, f'a page break before {following!r}, not before {heading!r}')
+
+    def pictures(self, source, sheet):
+        drawings = list(self.document.iter(q('w:drawing')))
+        expect(len(drawings) == source.pictures, f'{len(drawings)} pictures, the source has {source.pictures}')
+        for drawing in drawings:
+            blip = next(drawing.iter(q('a:blip')), None)
+            expect(blip is not None and blip.get(q('r:embed')), 'a picture not embedded')
+            name = self.part(blip.get(q('r:embed')))
+            width = int(next(drawing.iter(q('wp:extent'))).get('cx')) / EMU_PER_MM
+            expect(width >= PICTURE_MM, f'the picture {name} is {width:.1f} mm wide')
+
+    def list_labels(self, source, sheet):
+        numbering = ET.fromstring(self.zip.read('word/numbering.xml'))
+        abstract = {element.get(q('w:abstractNumId')): element for element in numbering.iter(q('w:abstractNum'))}
+        numbers = {element.get(q('w:numId')): element.find(q('w:abstractNumId')).get(q('w:val'))
+                   for element in numbering.iter(q('w:num'))}
+        used = {element.get(q('w:val')) for element in self.document.iter(q('w:numId'))}
+        labels = []
+        for number in sorted(used):
+            expect(number in numbers, f'the list {number} is not defined')
+            level = next(level for level in abstract[numbers[number]].iter(q('w:lvl'))
+                         if level.get(q('w:ilvl')) == '0')
+            if level.find(q('w:numFmt')).get(q('w:val')) in ('lowerLetter', 'upperLetter'):
+                labels.append(level.find(q('w:lvlText')).get(q('w:val')))
+        expect(len(labels) == source.lettered_lists,
+               f'{len(labels)} lettered lists, the source has {source.lettered_lists}')
+        expect(all(label == '%1)' for label in labels), f'lists labelled {sorted(set(labels))}')
+
+    def footer(self, source, sheet):
+        for section in self.sections():
+            reference = next((element for element in section.findall(q('w:footerReference'))
+                              if element.get(q('w:type')) == 'default'), None)
+            expect(reference is not None, 'a section without a footer')
+            footer = ET.fromstring(self.zip.read(self.part(reference.get(q('r:id')))))
+
+            def text(element, state):
+                # A field (simple, or begun and ended by w:fldChar) counts as "#".
+                if element.tag == q('w:fldSimple'):
+                    return '#'
+                if element.tag == q('w:fldChar'):
+                    kind = element.get(q('w:fldCharType'))
+                    state['depth'] += {'begin': 1, 'end': -1}.get(kind, 0)
+                    return '#' if kind == 'begin' and state['depth'] == 1 else ''
+                own = element.text or '' if element.tag == q('w:t') and state['depth'] == 0 else ''
+                return own + ''.join(text(child, state) for child in element)
+            said = ' / '.join(text(paragraph, {'depth': 0}).strip() for paragraph in footer.iter(q('w:p')))
+            expect(said == FOOTERS[sheet], f'the footer says {said!r}')
+
+
+# What must hold, in each format ------------------------------------------
+
+CASES = [
+    ('A4 pages', Odt.a4, Docx.a4),
+    ('every table cell with its lines', Odt.grid, Docx.grid),
+    ("a page begun at each of the source's page breaks", Odt.page_breaks, Docx.page_breaks),
+    ('the pictures in the file, at least 108 mm wide', Odt.pictures, Docx.pictures),
+    ('lettered lists labelled "a)"', Odt.list_labels, Docx.list_labels),
+    ("the footer naming the sheet", Odt.footer, Docx.footer),
+]
+FORMATS = [('odt', Odt, 1), ('docx', Docx, 2)]
+
+
+def main(folder):
+    failed = 0
+    for sheet in SHEETS:
+        source = Source(sheet)
+        for extension, reader, column in FORMATS:
+            path = Path(folder) / f'ondulix-{sheet}.{extension}'
+            try:
+                document = reader(path)
+            except (OSError, zipfile.BadZipFile, ET.ParseError, KeyError) as error:
+                print(f'FAILED {path.name}: cannot be read: {error}')
+                failed += len(CASES)
+                continue
+            for case in CASES:
+                try:
+                    case[column](document, source, sheet)
+                    print(f'ok     {path.name}: {case[0]}')
+                except Fault as fault:
+                    print(f'FAILED {path.name}: {case[0]}: {fault}')
+                    failed += 1
+    total = len(SHEETS) * len(FORMATS) * len(CASES)
+    print(f"the worksheets' ODT and DOCX: {total - failed} of {total} checks hold")
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1]))
