@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The worksheets' text: every reading in readings.tsv is used by a sheet,
-# every sheet's reading is in the table (the filter fills them), and the
+# every sheet's reading is in the table (the filter fills them), numbers
+# keep their units and equals signs on their line, and the
 # sheets, the solutions and LIESMICH.txt pass a German spell check (hunspell
 # with Debian's de_DE dictionary and the short list of the program's own
 # words, docs/worksheets/woerter.txt).
@@ -22,6 +23,26 @@ while IFS=$'\t' read -r task aperture diameter wavelength feature quantity value
         status=1
     fi
 done < <(tail -n +2 "$sheets/readings.tsv")
+
+# A number stays on one line with its unit, and with the equals sign before
+# it and the name before that („D = 0,1 mm“, „λ = 646 nm“, „≈ 0,0286“):
+# the sheets hold a fixed space there (U+00A0), never a plain space or a
+# line break.
+broken=$(perl -CSD -0ne '
+    my $name = $ARGV;
+    while (/((?:\d|\]\{\.[a-z]+\})[ \t]*\n[ \t]*|(?:\d|\]\{\.[a-z]+\})[ \t]+)(?=(?:mm|nm|µm|cm|m|Minuten|Pixel)\b|%|°|′|″)/g) {
+        my $at = substr($_, 0, pos($_)) =~ tr/\n//;
+        print "$name:", $at + 1, ": a plain space between a number and its unit\n";
+    }
+    while (/\S([ \t\n\x{a0}]*)[=≈]([ \t\n\x{a0}]*)(?=[\d\[−-])/g) {
+        next unless "$1$2" =~ /[ \t\n]/;
+        my $at = substr($_, 0, pos($_)) =~ tr/\n//;
+        print "$name:", $at + 1, ": a plain space beside an equals sign before a number\n";
+    }' "$sheets"/arbeitsblaetter.md "$sheets"/loesungen.md)
+if [[ -n $broken ]]; then
+    echo "$broken"
+    status=1
+fi
 
 # The program's own words as a second dictionary beside Debian's: hunspell's
 # personal word list (-p) goes unread where HOME is not set.

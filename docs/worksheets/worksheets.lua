@@ -130,20 +130,44 @@ local function readingsTable(task)
     if a.wavelength ~= b.wavelength then return number(a.wavelength) < number(b.wavelength) end
     return rank[a.feature] < rank[b.feature]
   end)
-  local markdown = {
-    '| Blende | D in mm | λ in nm | Stelle | Winkel in Grad | nach Formel | Intensität in Prozent |',
-    '|:--|--:|--:|:--|--:|--:|--:|',
+  -- The columns: a setting that is the same on every line stands in the
+  -- task's heading, not on each line; so does a quantity never read.
+  local columns = {
+    { 'Blende', ':--', function(row) return apertureNames[row.aperture] end },
+    { 'D in mm', '--:', function(row) return row.diameter end },
+    { 'λ in nm', '--:', function(row) return row.wavelength end },
+    { 'Stelle', ':--', function(row) return featureNames[row.feature] end },
+    { 'Winkel in Grad', '--:', function(row, angle) return angle and angle.value or '–' end },
+    { 'nach Formel', '--:', function(row)
+      return german(formulaDegrees(row.aperture, row.diameter, row.wavelength, row.feature), 2) end },
+    { 'Intensität in Prozent', '--:', function(row, angle, intensity) return intensity and intensity.value or '–' end },
   }
-  for _, row in ipairs(lines) do
+  local cells = {}
+  for i, row in ipairs(lines) do
     local prefix = table.concat({ task, row.aperture, row.diameter, row.wavelength, row.feature }, '/')
-    local angle = readings[prefix .. '/angle']
-    local intensity = readings[prefix .. '/intensity']
-    markdown[#markdown + 1] = '| ' .. table.concat({
-      apertureNames[row.aperture], row.diameter, row.wavelength, featureNames[row.feature],
-      angle and angle.value or '–',
-      german(formulaDegrees(row.aperture, row.diameter, row.wavelength, row.feature), 2),
-      intensity and intensity.value or '–',
-    }, ' | ') .. ' |'
+    cells[i] = {}
+    for j, column in ipairs(columns) do
+      cells[i][j] = column[3](row, readings[prefix .. '/angle'], readings[prefix .. '/intensity'])
+    end
+  end
+  local shown = {}
+  for j, column in ipairs(columns) do
+    local varies, read = false, false
+    for i = 1, #lines do
+      varies = varies or cells[i][j] ~= cells[1][j]
+      read = read or cells[i][j] ~= '–'
+    end
+    local setting = column[1] == 'D in mm' or column[1] == 'λ in nm'
+    if read and (varies or not setting) then shown[#shown + 1] = j end
+  end
+  local function line(cell)
+    local parts = {}
+    for _, j in ipairs(shown) do parts[#parts + 1] = cell(j) end
+    return '| ' .. table.concat(parts, ' | ') .. ' |'
+  end
+  local markdown = { line(function(j) return columns[j][1] end), line(function(j) return columns[j][2] end) }
+  for i = 1, #lines do
+    markdown[#markdown + 1] = line(function(j) return cells[i][j] end)
   end
   return pandoc.read(table.concat(markdown, '\n'), 'markdown').blocks
 end
