@@ -29,6 +29,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/bilder" "$work/runtime"
 chmod 0700 "$work/runtime"
 XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen "$ONDULIX_BUILD/docs/worksheets/worksheet_pictures" "$sheets/bilder.tsv" "$work/bilder"
+# A2's grid, and its sample with the readings, drawn from readings.tsv.
+python3 "$sheets/a2_diagramm.py" "$sheets/readings.tsv" "$work/bilder"
 
 cp "$sheets/druck.css" "$work/"
 # The HTML carries its pictures and style itself, so that the PDF does not

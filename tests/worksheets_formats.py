@@ -67,7 +67,7 @@ class Source:
             if re.fullmatch(r':::+\s*\{?\s*\.?seitenumbruch\s*\}?\s*', line):
                 after = [text for text in lines[index + 1:] if text.strip() and not text.startswith(':::')]
                 self.breaks.append(after[0].lstrip('#').strip())
-        self.pictures = sum(1 for line in lines if re.match(r'!\[.*\]\(bilder/', line))
+        self.pictures = sum(1 for line in lines if re.match(r'\s*!\[.*\]\(bilder/', line))
         self.lettered_lists = sum(1 for line in lines if re.match(r'a\)\s', line))
 
 
