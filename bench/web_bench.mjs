@@ -245,8 +245,12 @@ try {
   // The starts, throttled, of each edition at hand.
   const lms = await platform();
   try {
+    // The frame's place, once its page stands in it: the page's grey is
+    // what the window's first frame is told apart from, not the empty
+    // frame's white.
     const frameAt = async page => {
-      await page.waitForSelector('iframe');
+      await waitFor(() => page.evaluate(() => Boolean(document.querySelector('iframe')?.contentDocument
+        ?.getElementById('status'))), 'the platform\'s frame did not load its page', 60, 5);
       return page.evaluate(() => {
         const box = document.querySelector('iframe').getBoundingClientRect();
         return [box.left, box.top];

@@ -123,9 +123,10 @@ done
 # before an upload: in MB with a decimal comma, rounded up.
 sizes=()
 for file in "${files[@]}"; do
-    sizes+=(-e "s/@SIZE:$file@/$(stat -c %s "dist/$file" | awk '{ printf "%.1f", int($1 / 1e5 + 0.999) / 10 }' | tr . ,) MB/g")
+    sizes+=(-e "s/@SIZE:$file@/$(stat -c %s "dist/$file" | awk '{ printf "%.1f", int(($1 + 99999) / 100000) / 10 }' | tr . ,) MB/g")
 done
 git show HEAD:packaging/LIESMICH.txt | sed -e "s/@VERSION@/$version/g" "${sizes[@]}" > dist/LIESMICH.txt
+[[ -s dist/LIESMICH.txt ]] || fail "dist/LIESMICH.txt is missing"
 ! grep -n '@[A-Z]*[:@]' dist/LIESMICH.txt || fail "LIESMICH.txt holds a placeholder that was not filled in"
 sums=$(cd dist && ls | LC_ALL=C sort | xargs sha256sum)
 echo "$sums" > dist/SHA256SUMS

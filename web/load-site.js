@@ -7,17 +7,40 @@
     if (!ondulixTooOld && !packedProgram && 'serviceWorker' in navigator && window.isSecureContext)
       navigator.serviceWorker.register('sw.js').catch(error => console.warn('service worker:', error));
 
+    // The packed code, unpacked while it arrives. What the first bytes are
+    // decides, not the server's headers: a server that sends the file
+    // gzip-encoded has had the browser unpack it already (and one that
+    // packs it once more has had one layer taken off).
+    async function unpacked(stream) {
+      const reader = stream.getReader();
+      const first = await reader.read();
+      const whole = new ReadableStream({
+        start(controller) {
+          if (!first.done)
+            controller.enqueue(first.value);
+        },
+        async pull(controller) {
+          const next = await reader.read();
+          if (next.done)
+            controller.close();
+          else
+            controller.enqueue(next.value);
+        },
+        cancel(reason) {
+          return reader.cancel(reason);
+        },
+      });
+      const gzip = !first.done && first.value[0] === 0x1f && first.value[1] === 0x8b;
+      return gzip ? whole.pipeThrough(new DecompressionStream('gzip')) : whole;
+    }
+
     async function downloadProgram() {
       // A browser that cannot unpack fetches the code as it is.
       const unpacks = packedProgram && typeof DecompressionStream === 'function';
       const response = await fetch((unpacks ? 'ondulix.wasm.gz' : 'ondulix.wasm') + '?v=' + ondulixVersion);
       if (!response.ok)
         throw new Error('HTTP ' + response.status);
-      // A server that sends the packed file as gzip-encoded has had the
-      // browser unpack it already.
-      if (unpacks && !/gzip/i.test(response.headers.get('Content-Encoding') || ''))
-        return compile(response.body.pipeThrough(new DecompressionStream('gzip')));
-      return compile(response.body);
+      return compile(unpacks ? await unpacked(response.body) : response.body);
     }
 
     function loadScript(name) {

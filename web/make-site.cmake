@@ -229,9 +229,10 @@ if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(epoch $ENV{SOURCE_DATE_EPOCH})
 endif()
 file(REMOVE ${PACKAGE})
+# (zip takes further options from the environment: none are let in.)
 execute_process(COMMAND sh -c [[
-    cd "$1" && chmod 0644 -- * && touch -d "@$2" -- * && zip=$3 && shift 3 &&
-    TZ=UTC exec "$0" -X -q -9 -n .gz "$zip" "$@"]] ${ZIP} ${PACKAGE_DIR} ${epoch} ${PACKAGE}
+    cd "$1" && chmod 0644 -- * && touch -d "@$2" -- * && zip=$3 && shift 3 && unset ZIPOPT ZIP &&
+    TZ=UTC exec "$0" -X -q -9 "$zip" "$@"]] ${ZIP} ${PACKAGE_DIR} ${epoch} ${PACKAGE}
     imsmanifest.xml ${package_files}
   RESULT_VARIABLE failed)
 if(failed)

@@ -311,245 +311,269 @@ try {
 // of its own, with an empty cache.
 const lms = await platform({ site });
 const lmsBrowser = await chromium('de-DE');
-const packageZip = readFileSync(process.env.PACKAGE);
-async function platformVisit(browser, { width = 1280, height = 1024, touch = false, before = null } = {}) {
-  const context = await browser.createBrowserContext();
-  await context.overridePermissions(lms.origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
-  const page = await context.newPage();
-  await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: touch });
-  const session = await page.createCDPSession();
-  await session.send('Emulation.setFocusEmulationEnabled', { enabled: true });
-  if (before)
-    await page.evaluateOnNewDocument(before);
-  const visit = { page, session, requests: [], complaints: [], close: () => context.close() };
-  page.on('request', request => visit.requests.push(request.url()));
-  page.on('console', message => {
-    if (message.type() === 'error' || message.type() === 'warn')
-      visit.complaints.push(message.text());
+try {
+  const packageZip = readFileSync(process.env.PACKAGE);
+  async function platformVisit(browser, { width = 1280, height = 1024, touch = false, before = null } = {}) {
+    const context = await browser.createBrowserContext();
+    await context.overridePermissions(lms.origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const page = await context.newPage();
+    await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: touch });
+    const session = await page.createCDPSession();
+    await session.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+    if (before)
+      await page.evaluateOnNewDocument(before);
+    const visit = { page, session, requests: [], complaints: [], close: () => context.close() };
+    page.on('request', request => visit.requests.push(request.url()));
+    page.on('console', message => {
+      if (message.type() === 'error' || message.type() === 'warn')
+        visit.complaints.push(message.text());
+    });
+    page.on('pageerror', error => visit.complaints.push(error.message));
+    return visit;
+  }
+  // The program in the frame has started and shows no message of the page's.
+  async function expectStarted(frame) {
+    await waitFor(() => frame.$eval('#screen', screen => !screen.hidden && screen.childElementCount > 0),
+      'the program did not appear in the frame', 60);
+    if (await frame.$eval('#status', status => !status.hidden))
+      throw new Failure(`the frame's page says: ${await frame.$eval('#status', status => status.textContent.trim())}`);
+  }
+  // Nothing asked of another origin, nothing said on the console, the SCORM API left alone.
+  async function expectQuiet(visit) {
+    const outside = visit.requests.filter(url => !url.startsWith(`${lms.origin}/`) && !/^(data|blob):/.test(url));
+    if (outside.length)
+      throw new Failure(`requests that leave the platform: ${outside.join(', ')}`);
+    if (visit.complaints.length)
+      throw new Failure(`the console says: ${visit.complaints.join(' | ')}`);
+    const calls = await visit.page.evaluate(() => window.apiCalls);
+    if (calls && calls.length)
+      throw new Failure(`the package called the SCORM API: ${calls.join(', ')}`);
+  }
+  const PACKAGE_PATH = '/pluginfile.php/32/mod_scorm/content/';
+
+  await check('the package in a platform\'s 500-pixel frame: starts, asks nothing elsewhere, no service worker, '
+    + 'at most 4.5 MB on a first visit', async () => {
+    const visit = await platformVisit(lmsBrowser);
+    try {
+      lms.forget();
+      const frame = await framed(visit.page, lms.upload(packageZip));
+      await expectStarted(frame);
+      await visit.page.waitForNetworkIdle({ idleTime: 500 });
+      const sent = lms.sent(PACKAGE_PATH);
+      console.log(`the package's first visit: ${sent} bytes (${lms.requests(PACKAGE_PATH)
+        .map(entry => `${entry.path.split('/').pop()} ${entry.bytes}`).join(', ')})`);
+      if (sent > 4.5e6)
+        throw new Failure(`a first visit fetched ${sent} bytes`);
+      if (lms.requests(PACKAGE_PATH).some(entry => entry.path.endsWith('/ondulix.wasm')))
+        throw new Failure('the page fetched the unpacked program too');
+      const workers = await frame.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length);
+      if (workers)
+        throw new Failure(`${workers} service workers registered`);
+      await expectQuiet(visit);
+    } finally {
+      await visit.close();
+    }
   });
-  page.on('pageerror', error => visit.complaints.push(error.message));
-  return visit;
-}
-// The program in the frame has started and shows no message of the page's.
-async function expectStarted(frame) {
-  await waitFor(() => frame.$eval('#screen', screen => !screen.hidden && screen.childElementCount > 0),
-    'the program did not appear in the frame', 60);
-  if (await frame.$eval('#status', status => !status.hidden))
-    throw new Failure(`the frame's page says: ${await frame.$eval('#status', status => status.textContent.trim())}`);
-}
-// Nothing asked of another origin, nothing said on the console, the SCORM API left alone.
-async function expectQuiet(visit) {
-  const outside = visit.requests.filter(url => !url.startsWith(`${lms.origin}/`) && !/^(data|blob):/.test(url));
-  if (outside.length)
-    throw new Failure(`requests that leave the platform: ${outside.join(', ')}`);
-  if (visit.complaints.length)
-    throw new Failure(`the console says: ${visit.complaints.join(' | ')}`);
-  const calls = await visit.page.evaluate(() => window.apiCalls);
-  if (calls && calls.length)
-    throw new Failure(`the package called the SCORM API: ${calls.join(', ')}`);
-}
-const PACKAGE_PATH = '/pluginfile.php/32/mod_scorm/content/';
 
-await check('the package in a platform\'s 500-pixel frame: starts, asks nothing elsewhere, no service worker, '
-  + 'at most 4.5 MB on a first visit', async () => {
-  const visit = await platformVisit(lmsBrowser);
-  try {
-    lms.forget();
-    const frame = await framed(visit.page, lms.upload(packageZip));
-    await expectStarted(frame);
-    await visit.page.waitForNetworkIdle({ idleTime: 500 });
-    const sent = lms.sent(PACKAGE_PATH);
-    console.log(`the package's first visit: ${sent} bytes (${lms.requests(PACKAGE_PATH)
-      .map(entry => `${entry.path.split('/').pop()} ${entry.bytes}`).join(', ')})`);
-    if (sent > 4.5e6)
-      throw new Failure(`a first visit fetched ${sent} bytes`);
-    if (lms.requests(PACKAGE_PATH).some(entry => entry.path.endsWith('/ondulix.wasm')))
-      throw new Failure('the page fetched the unpacked program too');
-    const workers = await frame.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length);
-    if (workers)
-      throw new Failure(`${workers} service workers registered`);
-    await expectQuiet(visit);
-  } finally {
-    await visit.close();
-  }
-});
+  await check('the package in a platform\'s frame: the desktop\'s session', async () => {
+    const visit = await platformVisit(lmsBrowser);
+    try {
+      const frame = await openFramed(visit.page, lms.upload(packageZip, 720));
+      await endToEnd(frame, expectClipboard);
+      await expectQuiet(visit);
+    } finally {
+      await visit.close();
+    }
+  });
 
-await check('the package in a platform\'s frame: the desktop\'s session', async () => {
-  const visit = await platformVisit(lmsBrowser);
-  try {
-    const frame = await openFramed(visit.page, lms.upload(packageZip, 720));
-    await endToEnd(frame, expectClipboard);
-    await expectQuiet(visit);
-  } finally {
-    await visit.close();
-  }
-});
+  await check('the package without DecompressionStream fetches the program unpacked, and starts', async () => {
+    const visit = await platformVisit(lmsBrowser, { before: () => { delete window.DecompressionStream; } });
+    try {
+      lms.forget();
+      await openFramed(visit.page, lms.upload(packageZip, 720));
+      const fetched = lms.requests(PACKAGE_PATH).map(entry => entry.path.split('/').pop());
+      if (!fetched.includes('ondulix.wasm') || fetched.includes('ondulix.wasm.gz'))
+        throw new Failure(`fetched: ${fetched.join(', ')}`);
+    } finally {
+      await visit.close();
+    }
+  });
 
-await check('the package without DecompressionStream fetches the program unpacked, and starts', async () => {
-  const visit = await platformVisit(lmsBrowser, { before: () => { delete window.DecompressionStream; } });
-  try {
-    lms.forget();
-    await openFramed(visit.page, lms.upload(packageZip, 720));
-    const fetched = lms.requests(PACKAGE_PATH).map(entry => entry.path.split('/').pop());
-    if (!fetched.includes('ondulix.wasm') || fetched.includes('ondulix.wasm.gz'))
-      throw new Failure(`fetched: ${fetched.join(', ')}`);
-  } finally {
-    await visit.close();
-  }
-});
+  await check('a platform that sends the packed program gzip-encoded: the page takes it as the browser unpacked it', async () => {
+    const encoding = await platform({ gzipEncoded: true });
+    const context = await lmsBrowser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.setViewport({ width: 1280, height: 1024, deviceScaleFactor: 1 });
+      await openFramed(page, encoding.upload(packageZip, 720));
+      const fetched = encoding.requests(PACKAGE_PATH).map(entry => entry.path.split('/').pop());
+      if (!fetched.includes('ondulix.wasm.gz') || fetched.includes('ondulix.wasm'))
+        throw new Failure(`fetched: ${fetched.join(', ')}`);
+    } finally {
+      await context.close();
+      await encoding.stop();
+    }
+  });
 
-await check('beside the site\'s service worker on the same origin, a new upload is what the next visit gets', async () => {
-  const visit = await platformVisit(lmsBrowser);
-  try {
-    // The site at the origin's root, as a school's homepage: its service
-    // worker's scope takes in the platform's paths.
-    await visit.page.goto(`${lms.origin}/`, { waitUntil: 'load' });
-    await visit.page.evaluate(() => navigator.serviceWorker.ready);
-    const first = await openFramed(visit.page, lms.upload(packageZip, 720));
-    const old = await first.evaluate(() => ondulixVersion);
-    // The next version, uploaded over this one: the platform serves it
-    // under the next revision, and the course page frames that.
-    const files = unzip(packageZip).map(({ name, bytes }) => [name, name !== 'index.html' ? bytes
-      : Buffer.from(bytes.toString('utf8').replace(`const ondulixVersion = '${old}';`, 'const ondulixVersion = \'0a1b2c3d4e5f\';'))]);
-    lms.forget();
-    const course = lms.upload(files, 720);
-    const revision = new URL(course).searchParams.get('rev');
-    const next = await openFramed(visit.page, course);
-    const version = await next.evaluate(() => ondulixVersion);
-    if (version !== '0a1b2c3d4e5f')
-      throw new Failure(`the next visit runs version ${version}, not the upload's`);
-    const fetched = lms.requests(PACKAGE_PATH).map(entry => entry.path);
-    if (!fetched.some(path => path.endsWith('/ondulix.wasm.gz')) || fetched.some(path => !path.startsWith(`${PACKAGE_PATH}${revision}/`)))
-      throw new Failure(`the next visit fetched: ${fetched.join(', ')}`);
-    await expectQuiet(visit);
-  } finally {
-    await visit.close();
-  }
-});
+  await check('beside the site\'s service worker on the same origin, a new upload is what the next visit gets', async () => {
+    const visit = await platformVisit(lmsBrowser);
+    try {
+      // The site at the origin's root, as a school's homepage: its service
+      // worker's scope takes in the platform's paths.
+      await visit.page.goto(`${lms.origin}/`, { waitUntil: 'load' });
+      await visit.page.evaluate(() => navigator.serviceWorker.ready);
+      const first = await openFramed(visit.page, lms.upload(packageZip, 720));
+      const old = await first.evaluate(() => ondulixVersion);
+      // The next version, uploaded over this one: the platform serves it
+      // under the next revision, and the course page frames that.
+      const files = unzip(packageZip).map(({ name, bytes }) => [name, name !== 'index.html' ? bytes
+        : Buffer.from(bytes.toString('utf8').replace(`const ondulixVersion = '${old}';`, 'const ondulixVersion = \'0a1b2c3d4e5f\';'))]);
+      lms.forget();
+      const course = lms.upload(files, 720);
+      const revision = new URL(course).searchParams.get('rev');
+      const next = await openFramed(visit.page, course);
+      const version = await next.evaluate(() => ondulixVersion);
+      if (version !== '0a1b2c3d4e5f')
+        throw new Failure(`the next visit runs version ${version}, not the upload's`);
+      const fetched = lms.requests(PACKAGE_PATH).map(entry => entry.path);
+      if (!fetched.some(path => path.endsWith('/ondulix.wasm.gz')) || fetched.some(path => !path.startsWith(`${PACKAGE_PATH}${revision}/`)))
+        throw new Failure(`the next visit fetched: ${fetched.join(', ')}`);
+      await expectQuiet(visit);
+    } finally {
+      await visit.close();
+    }
+  });
 
-await check('Ondulix.html as a platform\'s file resource, in its frame: the start chart, nothing asked elsewhere', async () => {
-  const visit = await platformVisit(lmsBrowser);
-  try {
-    await openFramed(visit.page, lms.file('Ondulix.html', readFileSync(process.env.SINGLE), 720));
-    await expectQuiet(visit);
-  } finally {
-    await visit.close();
-  }
-});
+  await check('Ondulix.html as a platform\'s file resource, in its frame: the start chart, nothing asked elsewhere', async () => {
+    const visit = await platformVisit(lmsBrowser);
+    try {
+      await openFramed(visit.page, lms.file('Ondulix.html', readFileSync(process.env.SINGLE), 720));
+      await expectQuiet(visit);
+    } finally {
+      await visit.close();
+    }
+  });
 
-await check('the package in a 500-pixel frame, by touch: every control reached and worked', async () => {
-  const visit = await platformVisit(lmsBrowser, { touch: true });
-  try {
-    const frame = await framed(visit.page, lms.upload(packageZip));
-    await expectStarted(frame);
-    const touch = (type, x, y) => visit.session.send('Input.dispatchTouchEvent',
-      { type, touchPoints: type === 'touchEnd' ? [] : [{ x: x + frame.left, y: y + frame.top }] });
-    const tap = async (x, y) => {
-      await touch('touchStart', x, y);
-      await touch('touchEnd');
-    };
-    const drag = async ([x0, y0], [x1, y1]) => {
-      await touch('touchStart', x0, y0);
-      for (let i = 1; i <= 10; i++)
-        await touch('touchMove', x0 + ((x1 - x0) * i) / 10, y0 + ((y1 - y0) * i) / 10);
-      await touch('touchEnd');
-    };
-    // The window is taller than the frame: its vertical scroll bar, at the
-    // frame's right edge, its thumb drawn by a finger past its end or its
-    // start, shows the window's lower or upper part. (The window also
-    // scrolls by itself, to show the control that takes the keyboard.)
-    const { width, height } = await frame.evaluate(() => ({ width: innerWidth, height: innerHeight }));
-    const below = LAYOUT.height - height;
-    const thumb = async () => {
-      const column = PNG.sync.read(readFileSync(await shot(frame, { x: width - 8, y: 0, width: 1, height }, 'bar')));
-      const light = y => column.data[y * 4] >= 240;
-      let top = 20;
-      while (top < height - 20 && !(light(top) && light(top + 40)))
-        top++;
-      return top + 20;
-    };
-    let scrolled = 0;
-    const scrollTo = async y => {
-      scrolled = y + 20 > height ? below : 0;
-      const from = await thumb();
-      await drag([width - 8, from], [width - 8, scrolled ? height - 1 : 0]);
-    };
-    const tapAt = async ([x, y]) => {
-      await scrollTo(y);
-      await tap(x, y - scrolled);
-    };
-    // The chart's part that shows with the window scrolled to its start.
-    const visible = { x: CHART.x, y: CHART.y, width: CHART.width, height: height - CHART.y };
-    const expectVisibleChart = async (expected, what) => {
-      await scrollTo(0);
-      let diff;
-      await waitFor(async () => (diff = differenceOutside(await shot(frame, visible, 'visible'), expected,
-        { x: 0, y: 0, width: 0, height: 0 }, { x: 0, y: 0, width: visible.width, height: visible.height })) === null,
-      () => `${what}: the chart's visible part differs from the desktop's (${diff})`, 10);
-    };
-    const expectText = async (place, text, what) => {
-      await scrollTo(place[1]);
-      await expectField(frame, [place[0], place[1] - scrolled], text, what);
-    };
-    const infoPanel = await shot(frame, visible, 'info');
-
-    const rows = [
-      ['"Infobox schließen"', () => tapAt(CLOSE_INFO), () => expectVisibleChart(desktopChart(50, 500, 'slit'), 'the start chart')],
-      ['"Kreisblende"', () => tapAt(KREISBLENDE),
-        () => expectVisibleChart(desktopChart(50, 500, 'slit', 'circle', 'slit'), 'both curves')],
-      ['the chart', async () => {
-        await scrollTo(0);
-        await drag([CHART.x + 100, CHART.y + 300], [CHART.x + 407, CHART.y + 20]);
-      }, async () => {
-        await expectText(WINKEL, '0,50', 'the angle where the finger ended');
-        await expectText(INTENSITAET, '100,00', 'the intensity where the finger ended');
-      }],
-      ['"Spaltblende"', () => tapAt(SPALTBLENDE), () => expectVisibleChart(desktopChart(50, 500, 'circle'), 'the circle alone')],
-      ['the aperture bar\'s right arrow', () => tapAt(SCROLLBAR1_RIGHT), async () => {
-        await expectText(DURCHMESSER, '0,051', 'Durchmesser after one step');
-        await expectVisibleChart(desktopChart(51, 500, 'circle'), 'the chart at 0,051 mm');
-      }],
-      ['the wavelength bar\'s right arrow', () => tapAt(SCROLLBAR2_RIGHT), async () => {
-        await expectText(EDIT1, '501', 'Edit1 after one step');
-        await expectVisibleChart(desktopChart(51, 501, 'circle'), 'the chart at 501 nm');
-      }],
-      ['"Info"', () => tapAt(INFO), async () => {
+  await check('the package in a 500-pixel frame, by touch: every control reached and worked', async () => {
+    const visit = await platformVisit(lmsBrowser, { touch: true });
+    try {
+      const frame = await framed(visit.page, lms.upload(packageZip));
+      await expectStarted(frame);
+      const touch = (type, x, y) => visit.session.send('Input.dispatchTouchEvent',
+        { type, touchPoints: type === 'touchEnd' ? [] : [{ x: x + frame.left, y: y + frame.top }] });
+      const tap = async (x, y) => {
+        await touch('touchStart', x, y);
+        await touch('touchEnd');
+      };
+      const drag = async ([x0, y0], [x1, y1]) => {
+        await touch('touchStart', x0, y0);
+        for (let i = 1; i <= 10; i++)
+          await touch('touchMove', x0 + ((x1 - x0) * i) / 10, y0 + ((y1 - y0) * i) / 10);
+        await touch('touchEnd');
+      };
+      // The window is taller than the frame: its vertical scroll bar, at the
+      // frame's right edge, its thumb drawn by a finger past its end or its
+      // start, shows the window's lower or upper part. (The window also
+      // scrolls by itself, to show the control that takes the keyboard.)
+      const { width, height } = await frame.evaluate(() => ({ width: innerWidth, height: innerHeight }));
+      const below = LAYOUT.height - height;
+      const thumb = async () => {
+        const column = PNG.sync.read(readFileSync(await shot(frame, { x: width - 8, y: 0, width: 1, height }, 'bar')));
+        const light = y => column.data[y * 4] >= 240;
+        let top = 20;
+        while (top < height - 60 && !(light(top) && light(top + 40)))
+          top++;
+        if (top >= height - 60)
+          throw new Failure('no thumb in the window\'s scroll bar at the frame\'s right edge');
+        return top + 20;
+      };
+      let scrolled = 0;
+      const scrollTo = async y => {
+        scrolled = y + 20 > height ? below : 0;
+        const from = await thumb();
+        await drag([width - 8, from], [width - 8, scrolled ? height - 1 : 0]);
+      };
+      const tapAt = async ([x, y]) => {
+        await scrollTo(y);
+        await tap(x, y - scrolled);
+      };
+      // The chart's part that shows with the window scrolled to its start.
+      const visible = { x: CHART.x, y: CHART.y, width: CHART.width, height: height - CHART.y };
+      const expectVisibleChart = async (expected, what) => {
         await scrollTo(0);
         let diff;
-        await waitFor(async () => (diff = difference(await shot(frame, visible, 'info-again'), infoPanel)) === null,
-          () => `the info panel does not show as at the start (${diff})`, 10);
-      }],
-      ['"Infobox schließen", again', () => tapAt(CLOSE_INFO),
-        () => expectVisibleChart(desktopChart(51, 501, 'circle'), 'the chart back')],
-      ['"Speichern --> Clipboard"', () => tapAt(SPEICHERN), async () => {
-        const picture = await waitFor(() => clipboardPicture(frame).then(file => file ?? undefined),
-          'no picture on the clipboard', 10);
-        const diff = difference(picture, desktopChart(51, 501, 'circle'));
-        if (diff)
-          throw new Failure(`the clipboard's picture differs from the desktop's (${diff})`);
-      }],
-      ['"Ende"', () => tapAt(ENDE), async () => {
-        const said = await waitFor(() => frame.$eval('#status', status => !status.hidden && status.textContent),
-          'the frame does not say that the program ended', 10);
-        if (!/Ondulix wurde beendet/.test(said))
-          throw new Failure(`the frame says '${said}'`);
-      }],
-    ];
-    for (const [control, action, expected] of rows) {
-      try {
-        await action();
-        await expected();
-      } catch (error) {
-        throw new Failure(`${control}: ${error.message}`);
+        await waitFor(async () => (diff = differenceOutside(await shot(frame, visible, 'visible'), expected,
+          { x: 0, y: 0, width: 0, height: 0 }, { x: 0, y: 0, width: visible.width, height: visible.height })) === null,
+        () => `${what}: the chart's visible part differs from the desktop's (${diff})`, 10);
+      };
+      const expectText = async (place, text, what) => {
+        await scrollTo(place[1]);
+        await expectField(frame, [place[0], place[1] - scrolled], text, what);
+      };
+      const infoPanel = await shot(frame, visible, 'info');
+
+      const rows = [
+        ['"Infobox schließen"', () => tapAt(CLOSE_INFO), () => expectVisibleChart(desktopChart(50, 500, 'slit'), 'the start chart')],
+        ['"Kreisblende"', () => tapAt(KREISBLENDE),
+          () => expectVisibleChart(desktopChart(50, 500, 'slit', 'circle', 'slit'), 'both curves')],
+        ['the chart', async () => {
+          await scrollTo(0);
+          await drag([CHART.x + 100, CHART.y + 300], [CHART.x + 407, CHART.y + 20]);
+        }, async () => {
+          await expectText(WINKEL, '0,50', 'the angle where the finger ended');
+          await expectText(INTENSITAET, '100,00', 'the intensity where the finger ended');
+        }],
+        ['"Spaltblende"', () => tapAt(SPALTBLENDE), () => expectVisibleChart(desktopChart(50, 500, 'circle'), 'the circle alone')],
+        ['the aperture bar\'s right arrow', () => tapAt(SCROLLBAR1_RIGHT), async () => {
+          await expectText(DURCHMESSER, '0,051', 'Durchmesser after one step');
+          await expectVisibleChart(desktopChart(51, 500, 'circle'), 'the chart at 0,051 mm');
+        }],
+        ['the wavelength bar\'s right arrow', () => tapAt(SCROLLBAR2_RIGHT), async () => {
+          await expectText(EDIT1, '501', 'Edit1 after one step');
+          await expectVisibleChart(desktopChart(51, 501, 'circle'), 'the chart at 501 nm');
+        }],
+        ['"Info"', () => tapAt(INFO), async () => {
+          await scrollTo(0);
+          let diff;
+          await waitFor(async () => (diff = difference(await shot(frame, visible, 'info-again'), infoPanel)) === null,
+            () => `the info panel does not show as at the start (${diff})`, 10);
+        }],
+        ['"Infobox schließen", again', () => tapAt(CLOSE_INFO),
+          () => expectVisibleChart(desktopChart(51, 501, 'circle'), 'the chart back')],
+        ['"Speichern --> Clipboard"', async () => {
+          await frame.textClipboard.write('another program\'s text');
+          await tapAt(SPEICHERN);
+        }, async () => {
+          const picture = await waitFor(() => clipboardPicture(frame).then(file => file ?? undefined),
+            'no picture on the clipboard', 10);
+          const diff = difference(picture, desktopChart(51, 501, 'circle'));
+          if (diff)
+            throw new Failure(`the clipboard's picture differs from the desktop's (${diff})`);
+        }],
+        ['"Ende"', () => tapAt(ENDE), async () => {
+          const said = await waitFor(() => frame.$eval('#status', status => !status.hidden && status.textContent),
+            'the frame does not say that the program ended', 10);
+          if (!/Ondulix wurde beendet/.test(said))
+            throw new Failure(`the frame says '${said}'`);
+        }],
+      ];
+      for (const [control, action, expected] of rows) {
+        try {
+          await action();
+          await expected();
+        } catch (error) {
+          throw new Failure(`${control}: ${error.message}`);
+        }
       }
+      await expectQuiet(visit);
+    } finally {
+      await visit.close();
     }
-    await expectQuiet(visit);
-  } finally {
-    await visit.close();
-  }
-});
-await lmsBrowser.close();
-await lms.stop();
+  });
+} finally {
+  await lmsBrowser.close();
+  await lms.stop();
+}
 
 await check('numbers follow the browser\'s language: English', async () => {
   const english = await chromium('en-US');

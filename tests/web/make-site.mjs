@@ -9,7 +9,7 @@
 // from disk).
 // usage: node make-site.mjs   (needs cmake, zopfli, brotli, zip, Chromium)
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { Failure, check, chromium, finish, serve, waitFor, work } from './lib.mjs';
@@ -35,12 +35,17 @@ const advice = edition => new RegExp(`js_string\\(("(?:[^"\\\\]|\\\\.)*") ${edit
 // Runs make-site.cmake with the program's files changed by program and the
 // advice of each edition replaced by texts: { status, output, site, single, version }.
 let builds = 0;
-function makeSite({ program = {}, texts = {} } = {}) {
+// With elsewhere, as on another machine: another time zone and umask, and
+// the program's files with other times.
+function makeSite({ program = {}, texts = {}, elsewhere = false } = {}) {
   const folder = join(work, `make-site-${++builds}`);
   const programDir = join(folder, 'program');
   mkdirSync(programDir, { recursive: true });
-  for (const [name, bytes] of Object.entries({ ...standIn, ...program }))
+  for (const [name, bytes] of Object.entries({ ...standIn, ...program })) {
     writeFileSync(join(programDir, name), bytes);
+    if (elsewhere)
+      utimesSync(join(programDir, name), new Date('2031-07-04T13:37:00Z'), new Date('2031-07-04T13:37:00Z'));
+  }
   let edited = script;
   for (const [edition, text] of Object.entries(texts)) {
     if (!advice(edition).test(edited))
@@ -50,10 +55,11 @@ function makeSite({ program = {}, texts = {} } = {}) {
   writeFileSync(join(folder, 'make-site.cmake'), edited);
   const site = join(folder, 'site');
   const single = join(folder, 'Ondulix.html');
-  const run = spawnSync('cmake', [`-DSITE=${site}`, `-DSINGLE=${single}`, '-DZOPFLI=zopfli', '-DBROTLI=brotli',
+  const run = spawnSync('sh', ['-c', `umask ${elsewhere ? '027' : '022'} && exec "$@"`, 'sh', 'cmake', `-DSITE=${site}`, `-DSINGLE=${single}`, '-DZOPFLI=zopfli', '-DBROTLI=brotli',
     `-DPROGRAM_DIR=${programDir}`, `-DPAGE_DIR=${join(root, 'web')}`, `-DICON=${join(root, 'resources/ondulix.svg')}`,
     `-DPAGE_FILES=${pageFiles}`, `-DPACKAGE=${join(folder, 'package.zip')}`, `-DPACKAGE_DIR=${join(folder, 'lernpaket')}`,
-    '-DZIP=zip', '-DPACKAGE_VERSION=1.0.0', '-P', join(folder, 'make-site.cmake')], { encoding: 'utf8' });
+    '-DZIP=zip', '-DPACKAGE_VERSION=1.0.0', '-P', join(folder, 'make-site.cmake')],
+  { encoding: 'utf8', env: { ...process.env, TZ: elsewhere ? 'Pacific/Auckland' : 'UTC' } });
   const result = { status: run.status, output: `${run.stdout}${run.stderr}`, site, single, package: join(folder, 'package.zip') };
   if (run.status === 0) {
     const version = readFileSync(join(site, 'sw.js'), 'utf8').match(/const version = '([0-9a-f]{12})';/);
@@ -74,11 +80,11 @@ let first;
 await check('the same files give the same version, which stands in each page and the service worker, '
   + 'and the same package for learning platforms', async () => {
   first = built();
-  const again = built();
+  const again = built({ elsewhere: true });
   if (again.version !== first.version)
     throw new Failure(`two builds of the same files: ${first.version} and ${again.version}`);
   if (!readFileSync(first.package).equals(readFileSync(again.package)))
-    throw new Failure('two builds of the same files gave two different packages');
+    throw new Failure('two builds of the same files, in another time zone and umask, gave two different packages');
   for (const file of [join(first.site, 'index.html'), first.single, join(first.site, '../lernpaket/index.html')]) {
     const page = readFileSync(file, 'utf8');
     if (!page.includes(`const ondulixVersion = '${first.version}';`))

@@ -87,9 +87,10 @@ await check('one item, titled Ondulix, an asset that starts with the page; no se
     throw new Failure(`items ${JSON.stringify(items)}, resource ${JSON.stringify(resource)}`);
   if (resource[2] !== 'asset' || resource[3] !== 'index.html' || JSON.stringify(titles) !== '["Ondulix","Ondulix"]')
     throw new Failure(`scormtype ${resource[2]}, launch file ${resource[3]}, titles ${JSON.stringify(titles)}`);
+  // (That it registers none is seen in Chromium.)
   const page = files.find(file => file.name === 'index.html').bytes.toString('utf8');
-  if (names.includes('sw.js') || /serviceWorker\.register/.test(page) && !/const packedProgram = true;/.test(page))
-    throw new Failure('the package would register a service worker');
+  if (names.includes('sw.js') || !page.includes('const packedProgram = true;'))
+    throw new Failure('the package\'s page is not the one for platforms, or it holds a service worker');
   if (statSync(process.env.PACKAGE).size > 8e6)
     throw new Failure(`the zip has ${statSync(process.env.PACKAGE).size} bytes`);
 });

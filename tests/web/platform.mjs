@@ -12,9 +12,11 @@ import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { extname } from 'node:path';
-import { inflateRawSync } from 'node:zlib';
+import { crc32, inflateRawSync } from 'node:zlib';
 
-// A zip's files, in the order of its central directory: [{ name, bytes }].
+// A zip's files, in the order of its central directory: [{ name, bytes }],
+// each checked as an unzip program checks it (its local header, its size,
+// its CRC).
 export function unzip(zip) {
   let end = zip.length - 22;
   while (end >= 0 && zip.readUInt32LE(end) !== 0x06054b50)
@@ -34,6 +36,8 @@ export function unzip(zip) {
     const more = zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
     const local = zip.readUInt32LE(at + 42);
     const name = zip.toString('utf8', at + 46, at + 46 + nameLength);
+    if (zip.readUInt32LE(local) !== 0x04034b50)
+      throw new Error(`${name}: no local header where the directory says`);
     const data = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
     const stored = zip.subarray(data, data + packed);
     if (method !== 0 && method !== 8)
@@ -41,6 +45,8 @@ export function unzip(zip) {
     const bytes = method === 0 ? stored : inflateRawSync(stored);
     if (bytes.length !== size)
       throw new Error(`${name}: ${bytes.length} bytes unpacked, ${size} listed`);
+    if (crc32(bytes) !== zip.readUInt32LE(at + 16))
+      throw new Error(`${name}: its CRC does not match`);
     files.push({ name, bytes });
     at += 46 + nameLength + more;
   }
@@ -52,6 +58,13 @@ const TYPES = {
   '.xml': 'application/xml', '.png': 'image/png', '.css': 'text/css',
 };
 const require = createRequire(import.meta.url);
+function decoded(text) {
+  try {
+    return decodeURIComponent(text);
+  } catch {
+    return null;
+  }
+}
 
 // The header of the course page, in CSS pixels.
 export const HEADER = 96;
@@ -87,8 +100,10 @@ function coursePage(frame, height) {
 // pixels high; its revision is the address's rev); file(html) does the same for a file resource. With site,
 // the site's folder is served at the origin's root as a school's homepage
 // would serve it. sent(prefix) is the bytes sent for the paths that begin
-// with prefix since the last forget().
-export async function platform({ site = null } = {}) {
+// with prefix since the last forget(). With gzipEncoded, a .gz file goes
+// as its content gzip-encoded (Content-Encoding: gzip), as a server that
+// takes the suffix for an encoding sends it.
+export async function platform({ site = null, gzipEncoded = false } = {}) {
   const runtime = readFileSync(require.resolve('scorm-again/scorm12/min'));
   const revisions = new Map();
   const files = new Map();
@@ -96,8 +111,8 @@ export async function platform({ site = null } = {}) {
   let counted = [];
   const server = createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
-    const send = (status, type, bytes, cache = 'public, max-age=86400') => {
-      response.writeHead(status, { 'content-type': type, 'content-length': bytes.length, 'cache-control': cache });
+    const send = (status, type, bytes, cache = 'public, max-age=86400', more = {}) => {
+      response.writeHead(status, { 'content-type': type, 'content-length': bytes.length, 'cache-control': cache, ...more });
       response.end(request.method === 'HEAD' ? undefined : bytes);
       counted.push({ path: url.pathname, bytes: bytes.length });
     };
@@ -112,10 +127,12 @@ export async function platform({ site = null } = {}) {
       send(200, 'application/javascript', runtime);
     } else if ((match = url.pathname.match(/^\/pluginfile\.php\/32\/mod_scorm\/content\/([0-9]+)\/(.+)$/))
       && revisions.get(match[1])?.has(match[2])) {
-      send(200, TYPES[extname(match[2])] ?? 'application/octet-stream', revisions.get(match[1]).get(match[2]));
+      const encoded = gzipEncoded && match[2].endsWith('.gz') ? { 'content-encoding': 'gzip' } : {};
+      send(200, TYPES[extname(match[2])] ?? 'application/octet-stream', revisions.get(match[1]).get(match[2]),
+        undefined, encoded);
     } else if ((match = url.pathname.match(/^\/pluginfile\.php\/41\/mod_resource\/content\/1\/(.+)$/))
-      && files.has(decodeURIComponent(match[1]))) {
-      send(200, 'text/html; charset=utf-8', files.get(decodeURIComponent(match[1])));
+      && files.has(decoded(match[1]))) {
+      send(200, 'text/html; charset=utf-8', files.get(decoded(match[1])));
     } else if (site && /^\/[a-z0-9.-]*$/.test(url.pathname)) {
       const name = url.pathname === '/' ? 'index.html' : url.pathname.slice(1);
       try {
