@@ -17,7 +17,7 @@
 //  - the start with the CPU slowed down four times, each edition from an
 //    empty cache: the site, Ondulix.html from disk, and the package for
 //    learning platforms in a platform's frame (tests/web/platform.mjs,
-//    which compresses nothing): from navigation to the start chart.
+//    which compresses nothing): from navigation to the program's window.
 // usage: SITE=build-web/site [SINGLE=build-web/Ondulix.html] \
 //        [PACKAGE=build-web/ondulix-lernpaket-VERSION.zip] \
 //        [DESKTOP_BENCH=build/bench/ondulix_bench] [PROFILE=profile.txt] \
@@ -176,26 +176,21 @@ function writeProfile(profile) {
   writeFileSync(process.env.PROFILE, `busy: ${(total / 1000 / KEYS.length).toFixed(3)} ms/step (sampled)\n${lines.join('\n')}\n`);
 }
 
-// From navigation to the start chart with the CPU slowed down four times,
-// in a context with an empty cache: the page at address, the window at
-// offset in it (a frame's place), in ms.
-async function throttledStart(browser, address, offset = () => [0, 0]) {
+// From navigation to the program's window on the page (the loader's
+// screen shown, as Qt reports the window up) with the CPU slowed down four
+// times, in a context with an empty cache: the page at address, the window
+// in it or in its frame, in ms.
+async function throttledStart(browser, address) {
   const context = await browser.createBrowserContext();
   try {
     const { page, session } = await newPage(context);
     await session.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     const started = performance.now();
     await page.goto(address, { waitUntil: 'domcontentloaded' });
-    const [left, top] = await offset(page);
-    const chart = { ...CHART, x: CHART.x + left, y: CHART.y + top };
-    // The info panel shows first; a click on its close button once the window takes it.
-    const title = { x: 300 + left, y: 50 + top, width: 40, height: 16 };
-    await firstDrawn(page, title, started);
-    const beforeClose = await page.screenshot({ clip: chart, encoding: 'base64' });
-    await waitFor(async () => {
-      await page.mouse.click(CLOSE_INFO[0] + left, CLOSE_INFO[1] + top);
-      return await page.screenshot({ clip: chart, encoding: 'base64' }) !== beforeClose;
-    }, 'the chart did not show within 60 s of clicking the info panel\'s close button', 60, 5);
+    await waitFor(() => page.evaluate(() => {
+      const screen = (document.querySelector('iframe')?.contentDocument ?? document).getElementById('screen');
+      return Boolean(screen) && !screen.hidden && screen.childElementCount > 0;
+    }), 'the program did not show within 120 s', 120, 5);
     return performance.now() - started;
   } finally {
     await context.close();
@@ -245,26 +240,16 @@ try {
   // The starts, throttled, of each edition at hand.
   const lms = await platform();
   try {
-    // The frame's place, once its page stands in it: the page's grey is
-    // what the window's first frame is told apart from, not the empty
-    // frame's white.
-    const frameAt = async page => {
-      await waitFor(() => page.evaluate(() => Boolean(document.querySelector('iframe')?.contentDocument
-        ?.getElementById('status'))), 'the platform\'s frame did not load its page', 60, 5);
-      return page.evaluate(() => {
-        const box = document.querySelector('iframe').getBoundingClientRect();
-        return [box.left, box.top];
-      });
-    };
     const editions = [['the site', server.address]];
     if (process.env.SINGLE)
       editions.push(['Ondulix.html from disk', pathToFileURL(process.env.SINGLE).href]);
     if (process.env.PACKAGE)
-      editions.push(['the package in a platform\'s frame', lms.upload(readFileSync(process.env.PACKAGE), 720), frameAt]);
-    for (const [name, address, offset] of editions) {
+      editions.push(['the package in a platform\'s frame', lms.upload(readFileSync(process.env.PACKAGE), 720)]);
+    for (const [name, address] of editions) {
+      console.log(`the start, throttled: ${name}`);
       const times = [];
       for (let run = 0; run < runs; run++)
-        times.push(await throttledStart(browser, address, offset));
+        times.push(await throttledStart(browser, address));
       throttledStarts.push([name, median(times)]);
     }
   } finally {
@@ -310,7 +295,7 @@ console.log(`CPU throttled x 4, the program: main thread ${ms(programSlow.task)}
 console.log(`CPU throttled x 4, the bare page: main thread ${ms(bareSlow.task)}, script ${ms(bareSlow.script)}; ` +
   `steps that missed a 60 Hz frame: ${percent(bareSlow.missed)}, slowest ${bareSlow.slowest.toFixed(1)} ms`);
 for (const [name, time] of throttledStarts)
-  console.log(`CPU throttled x 4, empty cache: navigation to the start chart, ${name}: ${time.toFixed(0)} ms`);
+  console.log(`CPU throttled x 4, empty cache: navigation to the program's window, ${name}: ${time.toFixed(0)} ms`);
 console.log(`at full speed, steps that missed a 60 Hz frame: the program ${percent(programFull.missed)}, the bare page ${percent(bareFull.missed)}`);
 
 let desktop = null;
