@@ -6,12 +6,11 @@
 // package for learning platforms does the same in a platform's frame.
 // usage: SITE=build-web/site SINGLE=build-web/Ondulix.html PACKAGE=build-web/ondulix-lernpaket-1.0.0.zip \
 //        E2E_TOOL=build/tests/e2e_tool node firefox.mjs
-import { readFileSync } from 'node:fs';
 import {
-  check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, firefox, open, openFramed, serve,
+  check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, firefox, open, serve,
   singleFileOnDisk, xvfb,
 } from './lib.mjs';
-import { platform } from './platform.mjs';
+import { packageSession } from './platform.mjs';
 
 const server = await serve(process.env.SITE);
 const screen = await xvfb();
@@ -46,13 +45,7 @@ try {
       + `${copies.refused - before.refused} refused with the message`);
   });
   await check('Firefox: the package in a learning platform\'s frame: the desktop\'s session', async () => {
-    const lms = await platform();
-    try {
-      const frame = await openFramed(page, lms.upload(readFileSync(process.env.PACKAGE), 720));
-      await endToEnd(frame, copied);
-    } finally {
-      await lms.stop();
-    }
+    await packageSession(page, copied);
   });
 } finally {
   await browser.close();

@@ -12,6 +12,7 @@ import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { extname } from 'node:path';
+import { endToEnd, openFramed } from './lib.mjs';
 import { crc32, inflateRawSync } from 'node:zlib';
 
 // A zip's files, in the order of its central directory: [{ name, bytes }],
@@ -163,4 +164,17 @@ export async function platform({ site = null, gzipEncoded = false } = {}) {
     forget() { counted = []; },
     stop: () => new Promise(resolve => server.close(resolve)),
   };
+}
+
+// The desktop's end-to-end session in the package (PACKAGE) on a platform
+// of its own, in a frame tall enough for the whole window (lib.mjs's
+// endToEnd; copied checks each copy of the chart).
+export async function packageSession(page, copied) {
+  const lms = await platform();
+  try {
+    const frame = await openFramed(page, lms.upload(readFileSync(process.env.PACKAGE), 720));
+    await endToEnd(frame, copied);
+  } finally {
+    await lms.stop();
+  }
 }

@@ -9,13 +9,13 @@
 // usage: SITE=build-web/site SINGLE=build-web/Ondulix.html PACKAGE=build-web/ondulix-lernpaket-1.0.0.zip \
 //        E2E_TOOL=build/tests/e2e_tool node webkit.mjs
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import {
-  check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, localeEnvironment, open, openFramed, serve,
+  check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, localeEnvironment, open, serve,
   singleFileOnDisk, waitFor, xClipboardText, xvfb,
 } from './lib.mjs';
-import { platform } from './platform.mjs';
+import { packageSession } from './platform.mjs';
 import { WebDriverPage } from './webdriver-page.mjs';
 
 const miniBrowser = ['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser', '/usr/libexec/webkit2gtk-4.1/MiniBrowser',
@@ -141,13 +141,7 @@ try {
       + `${copies.refused - before.refused} refused with the message`);
   });
   await checkWebKit('WebKit: the package in a learning platform\'s frame: the desktop\'s session', 'de-DE', async page => {
-    const lms = await platform();
-    try {
-      const frame = await openFramed(page, lms.upload(readFileSync(process.env.PACKAGE), 720));
-      await endToEnd(frame, copied);
-    } finally {
-      await lms.stop();
-    }
+    await packageSession(page, copied);
   });
 } finally {
   // A driver whose browser crashed may not end when asked.
