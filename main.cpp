@@ -49,6 +49,6 @@ int main(int argc, char *argv[])
     installQtGermanTranslation();
 
     program->Form1 = std::make_unique<TForm1>();
-    Platform::showMainWindow(program->Form1.get());
+    Platform::showMainWindow(program->Form1.get(), program->Form1->wholeSize());
     return Platform::run(std::move(program));
 }

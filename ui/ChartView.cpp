@@ -156,6 +156,43 @@ bool ChartView::copyToDevice(QPainter &painter) const
     return true;
 }
 
+QRect ChartView::markArea(QPoint pixel)
+{
+    // One pixel more on each side: at a fractional resolution a line may
+    // touch the device pixel beyond.
+    return QRect(pixel - QPoint(MarkArm + 1, MarkArm + 1), QSize(2 * MarkArm + 3, 2 * MarkArm + 3));
+}
+
+void ChartView::setMark(std::optional<QPoint> pixel)
+{
+    if (pixel == m_mark)
+        return;
+    QRegion changed;
+    if (m_mark)
+        changed += markArea(*m_mark);
+    m_mark = pixel;
+    if (m_mark)
+        changed += markArea(*m_mark);
+    // The picture is unchanged: the screen gets it again, with the mark.
+    m_flushing = true;
+    repaint(changed);
+    m_flushing = false;
+}
+
+void ChartView::paintMark(QPainter &painter) const
+{
+    if (!m_mark)
+        return;
+    const QPointF at(*m_mark);
+    const qreal near = MarkGap + 1;
+    const qreal length = MarkArm - MarkGap;
+    const QColor colour = QColor::fromRgb(MarkColour);
+    painter.fillRect(QRectF(at.x() - MarkArm, at.y(), length, 1), colour);
+    painter.fillRect(QRectF(at.x() + near, at.y(), length, 1), colour);
+    painter.fillRect(QRectF(at.x(), at.y() - MarkArm, 1, length), colour);
+    painter.fillRect(QRectF(at.x(), at.y() + near, 1, length), colour);
+}
+
 void ChartView::paintEvent(QPaintEvent *event)
 {
     const qreal dpr = devicePixelRatio();
@@ -172,8 +209,9 @@ void ChartView::paintEvent(QPaintEvent *event)
         redrawExposed(event->region());
     }
     QPainter painter(this);
-    if (copyToDevice(painter))
-        return;
-    const QRect area = event->rect();
-    painter.drawImage(area, deviceImage(), QRectF(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr));
+    if (!copyToDevice(painter)) {
+        const QRect area = event->rect();
+        painter.drawImage(area, deviceImage(), QRectF(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr));
+    }
+    paintMark(painter);
 }

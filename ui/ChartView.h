@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
+
 /**
  * The chart's drawing surface. It keeps what the chart shows in a canvas, so
  * that a curve can be traced over the picture as it stands and the later
@@ -65,6 +67,19 @@ public:
     /** The background picture at 640 x 680 pixels. */
     const QImage &background() const { return m_logical.background(); }
 
+    /**
+     * Show a crosshair mark over chart pixel @p pixel, or none: where a
+     * finger reads the chart. The mark is drawn on the screen only, over the
+     * picture; the picture (and so a copy of it) has no part of it.
+     */
+    void setMark(std::optional<QPoint> pixel);
+    std::optional<QPoint> mark() const { return m_mark; }
+    /** The mark's colour, which the chart's own picture never has. */
+    static constexpr QRgb MarkColour = 0xff0000ff;
+    /** The mark's arms reach this far from its pixel, leaving the pixel and a ring of MarkGap free. */
+    static constexpr int MarkArm = 18;
+    static constexpr int MarkGap = 3;
+
     QSize sizeHint() const override;
 
 signals:
@@ -82,9 +97,12 @@ private:
     void matchScreenResolution(qreal devicePixelRatio);
     void redrawExposed(const QRegion &exposed);
     bool copyToDevice(QPainter &painter) const;
+    void paintMark(QPainter &painter) const;
+    static QRect markArea(QPoint pixel);
 
     ChartCanvas m_logical;
     ChartCanvas m_hiRes; // null at a device pixel ratio of 1
     DirtyBands m_unflushed; // restored or traced since the last flush, in the shown canvas's pixels
     bool m_flushing = false;
+    std::optional<QPoint> m_mark;
 };

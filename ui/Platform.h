@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSize>
+
 #include <functional>
 #include <memory>
 
@@ -21,10 +23,12 @@ namespace Platform {
 void setUpApplication();
 
 /**
- * Shows the program's window as the main window: maximised on a desktop;
- * in a browser the tab is the window, and the window fills the page.
+ * Shows the program's window as the main window: maximised on a desktop.
+ * In a browser the page is the screen: the window is scaled as a whole to
+ * the largest size at which all of it (@p whole, in its own pixels) fits
+ * the page, and follows the page's size.
  */
-void showMainWindow(QWidget *window);
+void showMainWindow(QWidget *window, QSize whole);
 
 /**
  * Runs the program until it ends and returns main()'s result. @p program

@@ -4,6 +4,7 @@
 #include "ChartView.h"
 #include "ControlStyle.h"
 #include "CurveTracer.h"
+#include "FingerInput.h"
 #include "FrameExtents.h"
 #include "NumberFormat.h"
 #include "Platform.h"
@@ -61,6 +62,10 @@ TForm1::TForm1(QWidget *parent)
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
 
+    // A finger works the window through the mouse's events (and the
+    // chart's mark): the handlers below do not tell the two apart.
+    new FingerInput(this, ui->PaintBox1);
+
     // Mouse moves reach the window through these four surfaces.
     for (QWidget *w : { static_cast<QWidget *>(ui->PaintBox1), ui->ClientArea, static_cast<QWidget *>(ui->Panel1),
              static_cast<QWidget *>(ui->Panel2) })
@@ -68,6 +73,11 @@ TForm1::TForm1(QWidget *parent)
 }
 
 TForm1::~TForm1() = default;
+
+QSize TForm1::wholeSize() const
+{
+    return ui->ClientArea->minimumSize();
+}
 
 void TForm1::setUpPanelColours()
 {

@@ -29,6 +29,9 @@ public:
     /** The wavelength in metres, as last read from the wavelength scroll bar. */
     long double wavelength() const { return Wavelength; }
 
+    /** The size at which the window shows all of its controls. */
+    QSize wholeSize() const;
+
     /** Where the restored window stands and how large it is, frame included. */
     static constexpr QRect RestoredFrame { 170, 195, 1010, 1000 };
 

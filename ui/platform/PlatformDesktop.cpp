@@ -10,7 +10,7 @@ namespace Platform {
 
 void setUpApplication() { }
 
-void showMainWindow(QWidget *window)
+void showMainWindow(QWidget *window, QSize)
 {
     window->showMaximized();
 }

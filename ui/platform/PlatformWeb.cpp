@@ -9,12 +9,19 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QImage>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <emscripten.h>
 #include <emscripten/bind.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -35,7 +42,65 @@ void clipboardRefused()
     });
 }
 
+// The window on the page as a whole, scaled to the largest size at which it
+// fits the page's screen element, whatever that size is (a phone, a tablet
+// in either orientation, a learning platform's frame, a whiteboard). The
+// toolkit's own high-DPI scaling does it: the screen's scale factor is the
+// page's pixels per pixel of the window, so that the window keeps its layout
+// in its own pixels, is drawn at the screen's resolution (the browser's
+// device pixel ratio times the scale), and every pointer position reaches it
+// in its own pixels, fractions kept.
+class WindowFit : public QObject
+{
+public:
+    WindowFit(QWidget *window, QSize whole)
+        : QObject(window)
+        , m_window(window)
+        , m_whole(whole)
+    {
+        QScreen *screen = m_window->screen();
+        connect(screen, &QScreen::geometryChanged, this, &WindowFit::fit);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        QScreen *screen = m_window->screen();
+        // In the page's pixels; none while the page hides the program.
+        const QSize page = screen->handle()->geometry().size();
+        if (page.isEmpty())
+            return;
+        const qreal factor = std::min(qreal(page.width()) / m_whole.width(), qreal(page.height()) / m_whole.height());
+        if (factor == QHighDpiScaling::factor(screen))
+            return;
+        // The screen takes its new size in the window's pixels at once (and
+        // says so: this is called again, and finds nothing to do).
+        QHighDpiScaling::setScreenFactor(screen, factor);
+        // Each window is drawn at its new resolution, and the full-screen
+        // window gets the screen's size in its new pixels.
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (!window->handle())
+                continue;
+            QWindowSystemInterface::handleWindowDevicePixelRatioChanged<QWindowSystemInterface::SynchronousDelivery>(
+                window);
+            if (window->windowStates() & Qt::WindowFullScreen)
+                window->handle()->setGeometry(screen->handle()->geometry());
+        }
+    }
+
+    QWidget *m_window;
+    QSize m_whole;
+};
+
 } // namespace
+
+// The page places its screen element: as large as fits, in the window's
+// proportions (see index.html).
+EM_JS(void, ondulix_fit_screen, (int width, int height), {
+    if (typeof window.ondulixFitScreen === 'function')
+        window.ondulixFitScreen(width, height);
+});
 
 EMSCRIPTEN_BINDINGS(ondulix_platform)
 {
@@ -70,10 +135,12 @@ void setUpApplication()
         QFontDatabase::addApplicationFont(fonts.filePath(name));
 }
 
-void showMainWindow(QWidget *window)
+void showMainWindow(QWidget *window, QSize whole)
 {
     // The browser tab is the window: no title bar or border of the toolkit's
-    // own in the page, and the window follows the page's size.
+    // own in the page, and the window follows the page's size, scaled.
+    ondulix_fit_screen(whole.width(), whole.height());
+    new WindowFit(window, whole);
     window->showFullScreen();
 }
 
