@@ -31,6 +31,8 @@ chmod 0700 "$work/runtime"
 XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen "$ONDULIX_BUILD/docs/worksheets/worksheet_pictures" "$sheets/bilder.tsv" "$work/bilder"
 # A2's grid, and its sample with the readings, drawn from readings.tsv.
 python3 "$sheets/a2_diagramm.py" "$sheets/readings.tsv" "$work/bilder"
+# The board summary's sketch of I(α), from the formula.
+python3 "$sheets/tafelbild.py" "$work/bilder"
 
 cp "$sheets/druck.css" "$work/"
 # The HTML carries its pictures and style itself, so that the PDF does not
@@ -57,7 +59,9 @@ for sheet in arbeitsblaetter loesungen; do
         "$sheets/$sheet.md")
     pandoc "${common[@]}" --to=odt --reference-doc="$work/reference-$sheet.odt" --output="$work/ondulix-$sheet.odt"
     python3 "$sheets/office.py" grid "$work/ondulix-$sheet.odt"
-    pandoc "${common[@]}" --to=docx --reference-doc="$work/reference-$sheet.docx" --output="$work/ondulix-$sheet.docx"
+    # A word processor without SVG shows a PNG copy of A2's diagram, drawn
+    # at 300 dpi for print.
+    pandoc "${common[@]}" --to=docx --dpi=300 --reference-doc="$work/reference-$sheet.docx" --output="$work/ondulix-$sheet.docx"
     # The PDF through HTML (a page of our own, with nothing but the sheet and
     # its print style, A4) and WeasyPrint. WeasyPrint only reports a picture
     # or a style it cannot use: any word from it stops.

@@ -1,8 +1,10 @@
 // Every reading on the worksheets' solution sheet, docs/worksheets/readings.tsv,
 // read from the window as a student reads it: both bars set (the thumb
 // dragged near, then the arrow keys), the crosshair on the feature of the traced curve, the
-// text of „Winkel in Grad" or „Intensität in Prozent". And every reading
-// against the textbook's formula, within what one pixel of the chart resolves.
+// text of „Winkel in Grad" or „Intensität in Prozent". The curve is drawn two
+// pixels thick: "intensity upper edge" is read on its upper row. And every
+// reading against the textbook's formula, within what one pixel of the chart
+// resolves.
 
 #include "ChartMapping.h"
 #include "CurveTracer.h"
@@ -204,7 +206,7 @@ void TestWorksheets::table()
         Feature feature;
         QVERIFY2(row.aperture == QLatin1String("slit") || row.aperture == QLatin1String("circle"), qPrintable(row.key()));
         QVERIFY2(parseFeature(row.feature, &feature), qPrintable(row.key()));
-        QVERIFY2(row.quantity == QLatin1String("angle") || row.quantity == QLatin1String("intensity"),
+        QVERIFY2(QStringList({ "angle", "intensity", "intensity upper edge" }).contains(row.quantity),
                  qPrintable(row.key()));
     }
 }
@@ -258,13 +260,19 @@ void TestWorksheets::readings()
     const long double lambda = Units::fromNanometres(wavelength.toInt());
     const int x = featureColumn(curve, d, lambda, which);
     QVERIFY2(x >= 0, "the chart does not show the feature");
-    const int y = computeCurveExact(curveKind(curve).intensity, d, lambda)[x + 1].y();
-    QTRY_COMPARE(f->chart()->shownImage().pixel(x, y), curveKind(curve).color);
+    const int traced = computeCurveExact(curveKind(curve).intensity, d, lambda)[x + 1].y();
+    QTRY_COMPARE(f->chart()->shownImage().pixel(x, traced), curveKind(curve).color);
+    // The upper edge of the curve as drawn, one row above the traced one.
+    const bool upperEdge = quantity == QLatin1String("intensity upper edge");
+    const int y = upperEdge ? traced - 1 : traced;
+    QCOMPARE(f->chart()->shownImage().pixel(x, y), curveKind(curve).color);
 
     // Come from elsewhere, so that the move onto the feature is a real one.
     QTest::mouseMove(f->chart(), QPoint(x == 10 ? 11 : 10, 10));
     QTest::mouseMove(f->chart(), QPoint(x, y));
     QTRY_COMPARE(f->edit(quantity == QLatin1String("angle") ? "Winkel" : "Intensitaet")->text(), value);
+    if (upperEdge) // and above it, the chart's background: the edge is the curve's last row
+        QVERIFY(f->chart()->shownImage().pixel(x, y - 1) != curveKind(curve).color);
 }
 
 void TestWorksheets::formula_data()

@@ -7,11 +7,15 @@
       the worksheets' page: A4 with the PDF's margins (druck.css), the
       footer "FOOTER – Seite x von y", a grid around every table cell, and
       the paragraph style "Pagebreak" that begins a new page (the filter
-      worksheets.lua puts it at each page break).
+      worksheets.lua puts it at each page break), and the style
+      "Einleitung" of a paragraph that stays with what it leads in to. The
+      text in Liberation Sans, 11 points, the headings black, the pictures
+      and their captions centred, as in the PDF.
   office.py grid ODT
       pandoc's ODT writer gives its table cells styles of its own, without a
       border, that no reference document can change: this draws the grid
-      around them in the written ODT.
+      around them in the written ODT, and makes each row at least 7 mm
+      high, as in the PDF.
 
 Every change is made on the XML's text and must find its place exactly once
 (or, for the grid, at least once): a pandoc that writes its files otherwise
@@ -34,6 +38,11 @@ FOOTER_FROM_EDGE_MM = 7  # the footer's line, from the paper's bottom edge
 FOOTER_HEIGHT_MM = 6
 # The grid's line, as in the PDF: 0.6 pt, dark grey.
 GRID_COLOUR = '444444'
+# The PDF's face and size (druck.css), its captions' size, and a table row's
+# least height, room for handwriting.
+FACE = 'Liberation Sans'
+TEXT_PT, CAPTION_PT = 11, 9.5
+ROW_MM = 7
 
 
 def fail(message):
@@ -112,9 +121,30 @@ def odt_styles(text, footer):
                  '<style:paragraph-properties fo:break-before="page" fo:margin-top="0mm" fo:margin-bottom="0mm"'
                  ' fo:line-height="100%"/><style:text-properties fo:font-size="1pt" style:font-size-asian="1pt"'
                  ' style:font-size-complex="1pt"/></style:style>')
-    if 'style:name="Pagebreak"' in text:
-        fail('the reference ODT has its own style Pagebreak')
-    return replace_once(text, r'(</office:styles>)', lambda m: pagebreak + m.group(1),
+    # The face and size of the text, the headings' face.
+    text = replace_once(text, r'(<office:font-face-decls>)', lambda m: m.group(1) + (
+        f'<style:font-face style:name="{FACE}" svg:font-family="&apos;{FACE}&apos;"'
+        ' style:font-family-generic="swiss" style:font-pitch="variable"/>'), "the reference ODT's faces")
+    text = replace_once(text, r'(<style:default-style style:family="paragraph">.*?<style:text-properties )(.*?)(/>)',
+                        lambda m: m.group(1) + re.sub(r'\b(style:font-name|fo:font-size)="[^"]*" ', '', m.group(2))
+                        + f'style:font-name="{FACE}" fo:font-size="{TEXT_PT}pt" ' + m.group(3),
+                        "the reference ODT's default paragraph style")
+    text = replace_once(text, r'(<style:style [^>]*style:name="Heading"[^>]*>.*?)style:font-name="Arial"',
+                        lambda m: m.group(1) + f'style:font-name="{FACE}"', "the reference ODT's heading face")
+    # Pictures and their captions centred.
+    for name in ('Figure', 'Caption'):
+        text = replace_once(text, r'(<style:style [^>]*style:name="' + name + r'"[^>]*>\s*<style:paragraph-properties )',
+                            lambda m: m.group(1) + 'fo:text-align="center" style:justify-single-word="false" ',
+                            f"the reference ODT's style {name}")
+    text = replace_once(text, r'(<style:style [^>]*style:name="Caption"[^>]*>.*?)fo:font-size="12pt"',
+                        lambda m: m.group(1) + f'fo:font-size="{CAPTION_PT}pt"', "the reference ODT's caption size")
+    for name in ('Pagebreak', 'Einleitung'):
+        if f'style:name="{name}"' in text:
+            fail(f'the reference ODT has its own style {name}')
+    # A lead-in: the body text's paragraph, kept with the next.
+    leadin = ('<style:style style:name="Einleitung" style:family="paragraph" style:parent-style-name="Text_20_body">'
+              '<style:paragraph-properties fo:keep-with-next="always"/></style:style>')
+    return replace_once(text, r'(</office:styles>)', lambda m: pagebreak + leadin + m.group(1),
                         "the end of the reference ODT's styles")
 
 
@@ -131,7 +161,14 @@ def odt_grid(path):
             rf'\1 fo:border="0.6pt solid #{GRID_COLOUR}" fo:padding="1mm"', text)
         if '<table:table-cell' in text and count == 0:
             fail(f'{path}: no style of its table cells found')
-        return new
+        # Every row at least ROW_MM high: a row style of its own.
+        if re.search(r'<table:table-row [^>]*table:style-name=', new):
+            fail(f'{path}: a table row has a style already')
+        new = new.replace('<table:table-row>', '<table:table-row table:style-name="OndulixRow">')
+        return replace_once(new, r'(</office:automatic-styles>)', lambda m: (
+            '<style:style style:name="OndulixRow" style:family="table-row"><style:table-row-properties'
+            f' style:min-row-height="{ROW_MM}mm" fo:keep-together="always"/></style:style>' + m.group(1)),
+            f"{path}: the end of its automatic styles")
     rewrite_zip(path, path, change)
 
 
@@ -177,13 +214,39 @@ def docx_styles(text):
     text = replace_once(text, table + r'<w:tblStylePr w:type="firstRow">.*?<w:tcBorders>).*?(</w:tcBorders>)',
                         lambda m: m.group(1) + cell_borders + m.group(2),
                         "the reference DOCX's table style's header row")
-    if 'w:styleId="Pagebreak"' in text:
-        fail('the reference DOCX has its own style Pagebreak')
+    # The PDF's face everywhere, the headings black.
+    face = f'<w:rFonts w:ascii="{FACE}" w:hAnsi="{FACE}" w:eastAsia="{FACE}" w:cs="{FACE}"/>'
+    text = replace_once(text, r'(<w:rPrDefault>\s*<w:rPr>\s*)<w:rFonts [^>]*/>', lambda m: m.group(1) + face,
+                        "the reference DOCX's text face")
+    text, count = re.subn(r'<w:rFonts w:asciiTheme="majorHAnsi"[^>]*/>', face, text)
+    if count == 0:
+        fail("the reference DOCX's headings have no face of their own")
+    coloured = []
+
+    def black(match):
+        coloured.append(match.group(1))
+        return re.sub(r'<w:color [^>]*/>', '<w:color w:val="000000"/>', match.group(0))
+    text = re.sub(r'<w:style [^>]*w:styleId="((?:Heading[1-9]|Title|AbstractTitle|TOCHeading))".*?</w:style>', black,
+                  text, flags=re.S)
+    if 'Heading1' not in coloured:
+        fail("the reference DOCX has no style Heading1")
+    # Pictures and their captions centred, the captions small.
+    text = replace_once(text, r'(<w:style [^>]*w:styleId="Figure"[^>]*>.*?<w:basedOn [^>]*/>)',
+                        lambda m: m.group(1) + '<w:pPr><w:jc w:val="center"/></w:pPr>', "the reference DOCX's Figure")
+    text = replace_once(text, r'(<w:style [^>]*w:styleId="ImageCaption"[^>]*>.*?<w:basedOn [^>]*/>)',
+                        lambda m: m.group(1) + '<w:pPr><w:jc w:val="center"/></w:pPr>'
+                        f'<w:rPr><w:sz w:val="{round(CAPTION_PT * 2)}"/><w:szCs w:val="{round(CAPTION_PT * 2)}"/></w:rPr>',
+                        "the reference DOCX's ImageCaption")
+    for name in ('Pagebreak', 'Einleitung'):
+        if f'w:styleId="{name}"' in text:
+            fail(f'the reference DOCX has its own style {name}')
+    leadin = ('<w:style w:type="paragraph" w:customStyle="1" w:styleId="Einleitung"><w:name w:val="Einleitung"/>'
+              '<w:basedOn w:val="BodyText"/><w:pPr><w:keepNext/></w:pPr></w:style>')
     pagebreak = ('<w:style w:type="paragraph" w:customStyle="1" w:styleId="Pagebreak"><w:name w:val="Pagebreak"/>'
                  '<w:basedOn w:val="Normal"/><w:pPr><w:pageBreakBefore/><w:spacing w:before="0" w:after="0"'
                  ' w:line="20" w:lineRule="exact"/></w:pPr><w:rPr><w:sz w:val="2"/><w:szCs w:val="2"/></w:rPr>'
                  '</w:style>')
-    return replace_once(text, r'(</w:styles>)', lambda m: pagebreak + m.group(1),
+    return replace_once(text, r'(</w:styles>)', lambda m: pagebreak + leadin + m.group(1),
                         "the end of the reference DOCX's styles")
 
 

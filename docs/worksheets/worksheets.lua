@@ -101,10 +101,20 @@ local spans = {
   end,
 }
 
+-- A formula or a unit with a slash, „1/D“, „1/mm“, „1/6 %“, is never split
+-- after its slash: a word joiner (U+2060) follows the slash, which every
+-- format keeps and no reader shows. The spaces inside a formula are fixed
+-- ones in the source.
+local wordJoiner = '\u{2060}'
+function Str(str)
+  local joined = str.text:gsub('(%S)/(%S)', '%1/' .. wordJoiner .. '%2')
+  if joined ~= str.text then return pandoc.Str(joined) end
+end
+
 function Span(span)
   for class, compute in pairs(spans) do
     if span.classes:includes(class) then
-      return pandoc.Str(compute(pandoc.utils.stringify(span.content)))
+      return pandoc.Str(compute((pandoc.utils.stringify(span.content):gsub(wordJoiner, ''))))
     end
   end
 end
@@ -191,4 +201,108 @@ function Div(div)
   elseif div.classes:includes('ablesungen') then
     return readingsTable(div.attributes.task or fail('a table of readings without task'))
   end
+end
+
+-- A table's columns are at least as wide as their longest word, so that no
+-- word is split in the ODT or the DOCX, which keep the widths given. The
+-- widths the source gives (a pipe table's dashes) are kept as far as they
+-- allow that; a table without them gets widths after its text. Widths are
+-- parts of the text's width, 170 mm; a character is reckoned 2.4 mm wide
+-- (11 points of Liberation Sans, bold, with room to spare), a cell's
+-- padding and lines 5 mm. tests/worksheets_formats.py measures each word
+-- with the font itself.
+local textWidthMm, characterMm, paddingMm = 170, 2.4, 5
+
+local function characters(text)
+  return utf8.len((text:gsub(wordJoiner, ''))) or #text
+end
+
+local function columnTexts(tbl, column)
+  local texts = {}
+  local function rows(list)
+    for _, row in ipairs(list) do
+      local cell = row.cells[column]
+      if cell then texts[#texts + 1] = pandoc.utils.stringify(cell.contents) end
+    end
+  end
+  rows(tbl.head.rows)
+  for _, body in ipairs(tbl.bodies) do
+    rows(body.head)
+    rows(body.body)
+  end
+  rows(tbl.foot.rows)
+  return texts
+end
+
+local function fitColumns(tbl)
+  local count = #tbl.colspecs
+  local least, wanted, given = {}, {}, true
+  for j = 1, count do
+    local longestWord, longestText = 1, 1
+    for _, text in ipairs(columnTexts(tbl, j)) do
+      longestText = math.max(longestText, characters(text))
+      for word in text:gmatch('[^ ]+') do longestWord = math.max(longestWord, characters(word)) end
+    end
+    least[j] = (longestWord * characterMm + paddingMm) / textWidthMm
+    wanted[j] = (longestText * characterMm + paddingMm) / textWidthMm
+    if type(tbl.colspecs[j][2]) ~= 'number' or tbl.colspecs[j][2] <= 0 then given = false end
+  end
+  local widths = {}
+  for j = 1, count do widths[j] = given and tbl.colspecs[j][2] or wanted[j] end
+  local total = 0
+  for j = 1, count do total = total + widths[j] end
+  if not given and total > 1 then
+    for j = 1, count do widths[j] = widths[j] / total end
+  end
+  -- Each column raised to its longest word, the others giving what they
+  -- have beyond theirs.
+  local short, spare = 0, 0
+  for j = 1, count do
+    if widths[j] < least[j] then short = short + least[j] - widths[j] else spare = spare + widths[j] - least[j] end
+  end
+  if short > spare + 1e-9 then
+    fail('a table\'s longest words do not fit beside each other: ' .. table.concat(columnTexts(tbl, 1), ', '))
+  end
+  for j = 1, count do
+    if widths[j] < least[j] then
+      widths[j] = least[j]
+    elseif short > 0 then
+      widths[j] = widths[j] - (widths[j] - least[j]) * short / spare
+    end
+  end
+  for j = 1, count do tbl.colspecs[j] = { tbl.colspecs[j][1], widths[j] } end
+  return tbl
+end
+
+-- A paragraph that leads in to a list, a table or a picture („So heißen die
+-- Stellen der Kurve …:“, a heading in bold) stays on the page of what it
+-- introduces: in ODT and DOCX it has the paragraph style Einleitung, which
+-- keeps it with the next (office.py), in the PDF the class einleitung
+-- (druck.css).
+local function leadsIn(block, following)
+  if not following or block.t ~= 'Para' then return false end
+  if not (following.t == 'BulletList' or following.t == 'OrderedList' or following.t == 'Table'
+      or following.t == 'Figure') then
+    return false
+  end
+  local text = pandoc.utils.stringify(block)
+  return text:match(':$') or (#block.content == 1 and block.content[1].t == 'Strong')
+end
+
+function Blocks(blocks)
+  local result = pandoc.Blocks({})
+  for i, block in ipairs(blocks) do
+    if block.t == 'Table' then
+      result:insert(fitColumns(block))
+    elseif leadsIn(block, blocks[i + 1]) then
+      if FORMAT:match('html') then
+        result:insert(pandoc.Div({ block }, { class = 'einleitung' }))
+      else
+        result:insert(pandoc.Div({ block }, { ['custom-style'] = 'Einleitung' }))
+      end
+    else
+      result:insert(block)
+    end
+  end
+  return result
 end
