@@ -62,6 +62,7 @@ for sheet in arbeitsblaetter loesungen; do
     # A word processor without SVG shows a PNG copy of A2's diagram, drawn
     # at 300 dpi for print.
     pandoc "${common[@]}" --to=docx --dpi=300 --reference-doc="$work/reference-$sheet.docx" --output="$work/ondulix-$sheet.docx"
+    python3 "$sheets/office.py" keep "$work/ondulix-$sheet.docx"
     # The PDF through HTML (a page of our own, with nothing but the sheet and
     # its print style, A4) and WeasyPrint. WeasyPrint only reports a picture
     # or a style it cannot use: any word from it stops.

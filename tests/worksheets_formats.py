@@ -4,10 +4,18 @@ word processor reads them: each sheet in each format on A4, every table cell
 with its lines, a page begun at each page break of the source, the chart's
 pictures in the file and at least 108 mm wide (the program's 640 pixels at
 150 ppi), lettered lists labelled "a)", and the footer that names the sheet.
+And what a printed sheet must not do: split a formula or a number from its
+unit at the end of a line, split a word in a table column too narrow for it
+(each word measured with the sheets' face, Liberation Sans), leave a lead-in
+("… gezählt:") at the bottom of a page without what it introduces, print a
+drawing's copy blurred (below 300 dpi), or give a table row less than 7 mm
+for handwriting.
 
 usage: tests/worksheets_formats.py FOLDER   (the made ondulix-*.odt/.docx)
 """
 import re
+import struct
+import subprocess
 import sys
 import zipfile
 import xml.etree.ElementTree as ET
@@ -22,6 +30,59 @@ FOOTERS = {
 }
 A4_MM = (210.0, 297.0)
 PICTURE_MM = 640 / 150 * 25.4 - 0.5  # 108 mm: 640 pixels at 150 ppi, rounded down
+
+TEXT_WIDTH_MM = 170.0  # A4 less the margins of 20 mm
+TEXT_PT = 11
+SVG_COPY_DPI = 300
+ROW_MM = 7.0
+WORD_JOINER = '\u2060'
+
+# Where a line may not end: each a pattern over a paragraph's text, where a
+# plain space (or a line break) stands between two parts that belong
+# together. A fixed space (U+00A0) or, after a slash, a word joiner keeps
+# them on one line.
+UNBREAKABLE = [
+    ('a number and its unit', re.compile(r'\d[ \n]+(?:mm|nm|µm|cm|m|Minuten|Pixel)\b|\d[ \n]+[%°′″]')),
+    ('an equals sign or a dot and its neighbour', re.compile(r'[ \n][=≈·]|[=≈·][ \n](?=\S)')),
+    ('a spaced slash and its neighbour', re.compile(r'\S\u00a0?[ \n]/|/[ \n]\u00a0?\S|\S[ \n]/[\u00a0 \n]|[\u00a0 ]/[ \n]')),
+    ('a slash inside a formula or unit ("1/D", "1/mm")', re.compile(r'\S/(?!\u2060)\S')),
+    ('sin or tan and its angle', re.compile(r'\b(?:sin|tan)[ \n]')),
+]
+
+
+def breaks(text):
+    """The places in TEXT where a line could split a formula or a unit."""
+    return [f'{name}: {text[max(0, m.start() - 12):m.end() + 12]!r}'
+            for name, pattern in UNBREAKABLE for m in pattern.finditer(text)]
+
+
+_faces = {}
+
+
+def text_mm(text, bold):
+    """TEXT's width in Liberation Sans at the sheets' size, without kerning."""
+    from fontTools.ttLib import TTFont
+    if bold not in _faces:
+        name = 'Liberation Sans:bold' if bold else 'Liberation Sans:regular'
+        path = subprocess.run(['fc-match', '-f', '%{file}', name], check=True, capture_output=True,
+                              text=True).stdout
+        expect('LiberationSans' in path, f'fontconfig gives {path!r} for {name}')
+        font = TTFont(path)
+        _faces[bold] = (font.getBestCmap(), font['hmtx'].metrics, font['head'].unitsPerEm)
+    cmap, metrics, units = _faces[bold]
+    advance = sum(metrics[cmap[ord(c)]][0] for c in text if ord(c) in cmap and c != WORD_JOINER)
+    return advance / units * TEXT_PT * 25.4 / 72
+
+
+def words(text):
+    """A cell's words: what stands between plain spaces and line breaks."""
+    return [word for word in re.split(r'[ \n\t]+', text) if word]
+
+
+def png_width(data):
+    expect(data[:8] == b'\x89PNG\r\n\x1a\n', 'a picture copy that is no PNG')
+    return struct.unpack('>I', data[16:20])[0]
+
 
 NS = {
     'office': 'urn:oasis:names:tc:opendocument:xmlns:office:1.0',
@@ -68,6 +129,7 @@ class Source:
                 after = [text for text in lines[index + 1:] if text.strip() and not text.startswith(':::')]
                 self.breaks.append(after[0].lstrip('#').strip())
         self.pictures = sum(1 for line in lines if re.match(r'\s*!\[.*\]\(bilder/', line))
+        self.drawings = sum(1 for line in lines if re.match(r'\s*!\[.*\]\(bilder/[^)]*\.svg\)', line))
         self.lettered_lists = sum(1 for line in lines if re.match(r'a\)\s', line))
 
 
@@ -159,6 +221,78 @@ class Odt:
             width = float(relative.rstrip('%')) / 100 * text_width if relative and relative != 'scale' \
                 else length_mm(frame.get(q('svg:width')))
             expect(width >= PICTURE_MM, f'the picture {target} is {width:.1f} mm wide')
+
+    def text(self, element):
+        """A paragraph's text as ODF lays it out: text:s and text:tab are
+        spaces, a text:line-break a line break."""
+        parts = [element.text or '']
+        for child in element:
+            if child.tag == q('text:s'):
+                parts.append(' ' * int(child.get(q('text:c'), '1')))
+            elif child.tag == q('text:tab'):
+                parts.append(' ')
+            elif child.tag == q('text:line-break'):
+                parts.append('\n')
+            elif child.tag not in (q('text:note'),):
+                parts.append(self.text(child))
+            parts.append(child.tail or '')
+        return ''.join(parts)
+
+    def paragraphs(self):
+        return [p for p in self.content.find(q('office:body')).iter() if p.tag in (q('text:p'), q('text:h'))]
+
+    def unbroken(self, source, sheet):
+        found = [problem for p in self.paragraphs() for problem in breaks(self.text(p))]
+        expect(not found, '; '.join(found[:6]))
+
+    def columns_fit(self, source, sheet):
+        for table in self.content.iter(q('table:table')):
+            name = table.get(q('table:style-name'))
+            relative = self.property(name, 'table', 'style:table-properties', 'style:rel-width')
+            expect(relative and relative.endswith('%'), f'the table {name} has no width in percent')
+            width = float(relative.rstrip('%')) / 100 * TEXT_WIDTH_MM
+            shares = [float(self.property(column.get(q('table:style-name')), 'table-column',
+                                          'style:table-column-properties', 'style:rel-column-width').rstrip('*'))
+                      for column in table.findall(q('table:table-column'))]
+            rows = [row for row in table.iter(q('table:table-row'))]
+            for row in rows:
+                for index, cell in enumerate(row.findall(q('table:table-cell'))):
+                    # The cell's padding (1 mm) and its paragraphs' indents (0.76 mm), each side.
+                    room = width * shares[index] / sum(shares) - 2 * (1 + 0.76)
+                    for paragraph in cell.iter(q('text:p')):
+                        for word in words(self.text(paragraph)):
+                            expect(text_mm(word, bold=True) <= room,
+                                   f'{word!r} is {text_mm(word, True):.1f} mm wide, its column {room:.1f} mm')
+
+    def lead_ins(self, source, sheet):
+        body = list(self.content.find(q('office:body')).find(q('office:text')))
+        for block, following in zip(body, body[1:]):
+            if block.tag != q('text:p') or not self.text(block).strip().endswith(':'):
+                continue
+            pictured = following.tag == q('text:p') and following.find(f'.//{q("draw:frame")}') is not None
+            if following.tag in (q('text:list'), q('table:table')) or pictured:
+                keep = self.property(block.get(q('text:style-name')), 'paragraph', 'style:paragraph-properties',
+                                     'fo:keep-with-next')
+                expect(keep == 'always', f'{self.text(block).strip()!r} is not kept with what follows')
+
+    def sharp_copies(self, source, sheet):
+        # ODT keeps a drawing as SVG, sharp at any size; a raster copy of one
+        # must have 300 dpi.
+        for frame in self.content.iter(q('draw:frame')):
+            images = [image.get(q('xlink:href')) for image in frame.findall(q('draw:image'))]
+            if any(image.endswith('.svg') for image in images):
+                for image in images:
+                    if image.endswith('.png'):
+                        dpi = png_width(self.zip.read(image)) / (length_mm(frame.get(q('svg:width'))) / 25.4)
+                        expect(dpi >= SVG_COPY_DPI, f'the copy {image} has {dpi:.0f} dpi')
+
+    def row_heights(self, source, sheet):
+        rows = list(self.content.iter(q('table:table-row')))
+        expect(rows, 'no table row')
+        for row in rows:
+            height = self.property(row.get(q('table:style-name')), 'table-row', 'style:table-row-properties',
+                                   'style:min-row-height') if row.get(q('table:style-name')) else None
+            expect(height and length_mm(height) >= ROW_MM - 0.05, f'a table row of least height {height}')
 
     def list_labels(self, source, sheet):
         labels = []
@@ -286,6 +420,81 @@ class Docx:
             width = int(next(drawing.iter(q('wp:extent'))).get('cx')) / EMU_PER_MM
             expect(width >= PICTURE_MM, f'the picture {name} is {width:.1f} mm wide')
 
+    def text(self, paragraph):
+        parts = []
+        for element in paragraph.iter():
+            if element.tag == q('w:t'):
+                parts.append(element.text or '')
+            elif element.tag in (q('w:br'), q('w:cr')):
+                parts.append('\n')
+            elif element.tag == q('w:tab'):
+                parts.append(' ')
+        return ''.join(parts)
+
+    def unbroken(self, source, sheet):
+        found = [problem for p in self.document.iter(q('w:p')) for problem in breaks(self.text(p))]
+        expect(not found, '; '.join(found[:6]))
+
+    def columns_fit(self, source, sheet):
+        for table in self.document.iter(q('w:tbl')):
+            width = table.find(f'{q("w:tblPr")}/{q("w:tblW")}')
+            expect(width is not None and width.get(q('w:type')) == 'pct', 'a table without a width in percent')
+            total = int(width.get(q('w:w'))) / 5000 * TEXT_WIDTH_MM
+            grid = [int(column.get(q('w:w'))) for column in table.find(q('w:tblGrid'))]
+            for row in table.findall(q('w:tr')):
+                for index, cell in enumerate(row.findall(q('w:tc'))):
+                    # A cell's margins, Word's 0.19 cm each side.
+                    room = total * grid[index] / sum(grid) - 2 * 1.9
+                    for paragraph in cell.iter(q('w:p')):
+                        for word in words(self.text(paragraph)):
+                            expect(text_mm(word, bold=True) <= room,
+                                   f'{word!r} is {text_mm(word, True):.1f} mm wide, its column {room:.1f} mm')
+
+    def keeps_with_next(self, paragraph):
+        own = paragraph.find(f'{q("w:pPr")}/{q("w:keepNext")}')
+        if own is not None:
+            return True
+        style = paragraph.find(f'{q("w:pPr")}/{q("w:pStyle")}')
+        identifier = style.get(q('w:val')) if style is not None else 'Normal'
+        while identifier:
+            definition = self.style(identifier, required=False)
+            if definition is None:
+                return False
+            if definition.find(f'{q("w:pPr")}/{q("w:keepNext")}') is not None:
+                return True
+            based = definition.find(q('w:basedOn'))
+            identifier = based.get(q('w:val')) if based is not None else None
+        return False
+
+    def lead_ins(self, source, sheet):
+        body = [block for block in self.document.find(q('w:body')) if block.tag in (q('w:p'), q('w:tbl'))]
+        for block, following in zip(body, body[1:]):
+            if block.tag != q('w:p') or not self.text(block).strip().endswith(':'):
+                continue
+            introduced = following.tag == q('w:tbl') or following.find(f'.//{q("w:numPr")}') is not None \
+                or following.find(f'.//{q("w:drawing")}') is not None
+            if introduced:
+                expect(self.keeps_with_next(block), f'{self.text(block).strip()!r} is not kept with what follows')
+
+    def sharp_copies(self, source, sheet):
+        # A drawing (SVG) comes with a PNG copy for word processors without
+        # SVG: that copy prints at 300 dpi or more.
+        copies = 0
+        for drawing in self.document.iter(q('w:drawing')):
+            if not any(element.tag.endswith('}svgBlip') for element in drawing.iter()):
+                continue
+            blip = next(drawing.iter(q('a:blip')))
+            data = self.zip.read(self.part(blip.get(q('r:embed'))))
+            width = int(next(drawing.iter(q('wp:extent'))).get('cx')) / EMU_PER_MM
+            dpi = png_width(data) / (width / 25.4)
+            expect(dpi >= SVG_COPY_DPI, f'the PNG copy of a drawing has {dpi:.0f} dpi')
+            copies += 1
+        expect(copies == source.drawings, f'{copies} drawings with a copy, the source has {source.drawings}')
+
+    def row_heights(self, source, sheet):
+        # Word sizes a row to its text; only the ODT's rows are set.
+        pass
+
     def list_labels(self, source, sheet):
         numbering = ET.fromstring(self.zip.read('word/numbering.xml'))
         abstract = {element.get(q('w:abstractNumId')): element for element in numbering.iter(q('w:abstractNum'))}
@@ -333,6 +542,11 @@ CASES = [
     ('the pictures in the file, at least 108 mm wide', Odt.pictures, Docx.pictures),
     ('lettered lists labelled "a)"', Odt.list_labels, Docx.list_labels),
     ("the footer naming the sheet", Odt.footer, Docx.footer),
+    ('no line break inside a formula or between a number and its unit', Odt.unbroken, Docx.unbroken),
+    ("every table column as wide as its longest word", Odt.columns_fit, Docx.columns_fit),
+    ('each lead-in kept with the list, table or picture it introduces', Odt.lead_ins, Docx.lead_ins),
+    ("the drawings sharp in print (vector, or a copy of 300 dpi)", Odt.sharp_copies, Docx.sharp_copies),
+    ('table rows at least 7 mm high for handwriting (ODT)', Odt.row_heights, Docx.row_heights),
 ]
 FORMATS = [('odt', Odt, 1), ('docx', Docx, 2)]
 

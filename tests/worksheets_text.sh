@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The worksheets' text: every reading in readings.tsv is used by a sheet,
 # every sheet's reading is in the table (the filter fills them), numbers
-# keep their units and equals signs on their line, and the
+# keep their units and equals signs on their line, formulas their parts
+# („sin α = k · λ / D“), and the
 # sheets, the solutions and LIESMICH.txt pass a German spell check (hunspell
 # with Debian's de_DE dictionary and the short list of the program's own
 # words, docs/worksheets/woerter.txt).
@@ -38,6 +39,12 @@ broken=$(perl -CSD -0ne '
         next unless "$1$2" =~ /[ \t\n]/;
         my $at = substr($_, 0, pos($_)) =~ tr/\n//;
         print "$name:", $at + 1, ": a plain space beside an equals sign before a number\n";
+    }
+    # Inside a formula: beside a dot or a spaced slash („k · λ / D“), and
+    # after sin and tan („sin α“).
+    while (/[ \t\n]+[·\/][ \t\n\x{a0}]|[\x{a0}][·\/][ \t\n]+|\b(?:sin|tan)[ \t\n]+(?=\S)/g) {
+        my $at = substr($_, 0, pos($_)) =~ tr/\n//;
+        print "$name:", $at + 1, ": a plain space inside a formula\n";
     }' "$sheets"/arbeitsblaetter.md "$sheets"/loesungen.md)
 if [[ -n $broken ]]; then
     echo "$broken"

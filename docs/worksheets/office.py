@@ -11,6 +11,10 @@
       "Einleitung" of a paragraph that stays with what it leads in to. The
       text in Liberation Sans, 11 points, the headings black, the pictures
       and their captions centred, as in the PDF.
+  office.py keep DOCX
+      pandoc's DOCX writer gives the first paragraph of a list item a style
+      of its own: a lead-in there („Mit λ = 0,0005 mm und D = 0,1 mm:“ before
+      its list) is kept with what follows by the paragraph's own property.
   office.py grid ODT
       pandoc's ODT writer gives its table cells styles of its own, without a
       border, that no reference document can change: this draws the grid
@@ -174,6 +178,32 @@ def odt_grid(path):
 
 # DOCX --------------------------------------------------------------------
 
+def docx_keep(path):
+    """Every paragraph that ends with a colon before a table, a list or a
+    picture keeps with the next."""
+    def change(name, text):
+        if name != 'word/document.xml':
+            return None
+        blocks = list(re.finditer(r'<w:p(?=[ >]).*?</w:p>|<w:tbl>', text, flags=re.S))
+        edits = []
+        for block, following in zip(blocks, blocks[1:]):
+            words = ''.join(re.findall(r'<w:t(?: [^>]*)?>([^<]*)</w:t>', block.group(0)))
+            introduces = following.group(0) == '<w:tbl>' or '<w:numPr>' in following.group(0) \
+                or '<w:drawing>' in following.group(0)
+            if block.group(0) == '<w:tbl>' or not words.rstrip().endswith(':') or not introduces \
+                    or '<w:keepNext' in block.group(0):
+                continue
+            paragraph = block.group(0)
+            style = re.match(r'<w:p(?: [^>]*)?><w:pPr>(<w:pStyle [^>]*/>)?', paragraph)
+            kept = (paragraph[:style.end()] + '<w:keepNext/>' + paragraph[style.end():]) if style \
+                else re.sub(r'^(<w:p(?: [^>]*)?>)', r'\1<w:pPr><w:keepNext/></w:pPr>', paragraph)
+            edits.append((block.start(), block.end(), kept))
+        for start, end, kept in reversed(edits):
+            text = text[:start] + kept + text[end:]
+        return text
+    rewrite_zip(path, path, change)
+
+
 def twips(mm):
     return round(mm * 1440 / 25.4)
 
@@ -287,8 +317,10 @@ def main(args):
         (odt_reference if args[1] == 'odt' else docx_reference)(args[3], args[4], args[2])
     elif len(args) == 2 and args[0] == 'grid':
         odt_grid(args[1])
+    elif len(args) == 2 and args[0] == 'keep':
+        docx_keep(args[1])
     else:
-        fail('usage: office.py reference odt|docx FOOTER DEFAULT OUTPUT | office.py grid ODT')
+        fail('usage: office.py reference odt|docx FOOTER DEFAULT OUTPUT | office.py grid ODT | office.py keep DOCX')
 
 
 if __name__ == '__main__':

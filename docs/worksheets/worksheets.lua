@@ -207,11 +207,11 @@ end
 -- word is split in the ODT or the DOCX, which keep the widths given. The
 -- widths the source gives (a pipe table's dashes) are kept as far as they
 -- allow that; a table without them gets widths after its text. Widths are
--- parts of the text's width, 170 mm; a character is reckoned 2.4 mm wide
+-- parts of the text's width, 170 mm; a character is reckoned 2.6 mm wide
 -- (11 points of Liberation Sans, bold, with room to spare), a cell's
 -- padding and lines 5 mm. tests/worksheets_formats.py measures each word
 -- with the font itself.
-local textWidthMm, characterMm, paddingMm = 170, 2.4, 5
+local textWidthMm, characterMm, paddingMm = 170, 2.6, 5
 
 local function characters(text)
   return utf8.len((text:gsub(wordJoiner, ''))) or #text
@@ -280,7 +280,7 @@ end
 -- keeps it with the next (office.py), in the PDF the class einleitung
 -- (druck.css).
 local function leadsIn(block, following)
-  if not following or block.t ~= 'Para' then return false end
+  if not following or (block.t ~= 'Para' and block.t ~= 'Plain') then return false end
   if not (following.t == 'BulletList' or following.t == 'OrderedList' or following.t == 'Table'
       or following.t == 'Figure') then
     return false
