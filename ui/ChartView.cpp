@@ -1,12 +1,15 @@
 #include "ChartView.h"
 
 #include "ChartBackground.h"
+#include "ScreenScale.h"
 
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSysInfo>
+#include <QtMath>
 
+#include <algorithm>
 #include <cstring>
 
 ChartView::ChartView(QWidget *parent)
@@ -156,11 +159,20 @@ bool ChartView::copyToDevice(QPainter &painter) const
     return true;
 }
 
-QRect ChartView::markArea(QPoint pixel)
+QPoint ChartView::pixelAt(QPointF position)
 {
-    // One pixel more on each side: at a fractional resolution a line may
-    // touch the device pixel beyond.
-    return QRect(pixel - QPoint(MarkArm + 1, MarkArm + 1), QSize(2 * MarkArm + 3, 2 * MarkArm + 3));
+    // A pointer on a pixel's edge may come through the screen's scaling a
+    // few billionths short of it: that is still the edge.
+    constexpr qreal Slack = 1e-6;
+    return { qFloor(position.x() + Slack), qFloor(position.y() + Slack) };
+}
+
+QRect ChartView::markArea(QPoint pixel) const
+{
+    // The mark's reach in the chart's pixels, one more on each side: at a
+    // fractional resolution a line may touch the device pixel beyond.
+    const int reach = qCeil(MarkArm / ScreenScale::factor(screen())) + 2;
+    return QRect(pixel - QPoint(reach, reach), QSize(2 * reach + 1, 2 * reach + 1));
 }
 
 void ChartView::setMark(std::optional<QPoint> pixel)
@@ -183,14 +195,29 @@ void ChartView::paintMark(QPainter &painter) const
 {
     if (!m_mark)
         return;
-    const QPointF at(*m_mark);
-    const qreal near = MarkGap + 1;
-    const qreal length = MarkArm - MarkGap;
+    // Drawn in the device's own pixels, so that its lines are sharp and
+    // never thinner than one of them at any scale: a cross of lines one
+    // screen pixel wide, centred on the device pixel under the middle of
+    // the chart pixel read, its arms MarkArm screen pixels long with a gap
+    // of MarkGap around the centre.
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal perScreenPixel = toDevice.m11() / ScreenScale::factor(screen());
+    const QPointF middle = toDevice.map(QPointF(*m_mark) + QPointF(0.5, 0.5));
+    const int x = qFloor(middle.x());
+    const int y = qFloor(middle.y());
+    const int width = std::max(1, qRound(perScreenPixel));
+    const int arm = std::max(1, qRound(MarkArm * perScreenPixel));
+    const int gap = qRound(MarkGap * perScreenPixel);
+    const int across = -(width - 1) / 2;
+    painter.save();
+    // The world in device pixels: its transform undoes the device's.
+    painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
     const QColor colour = QColor::fromRgb(MarkColour);
-    painter.fillRect(QRectF(at.x() - MarkArm, at.y(), length, 1), colour);
-    painter.fillRect(QRectF(at.x() + near, at.y(), length, 1), colour);
-    painter.fillRect(QRectF(at.x(), at.y() - MarkArm, 1, length), colour);
-    painter.fillRect(QRectF(at.x(), at.y() + near, 1, length), colour);
+    painter.fillRect(QRect(x - arm, y + across, arm - gap, width), colour);
+    painter.fillRect(QRect(x + gap + 1, y + across, arm - gap, width), colour);
+    painter.fillRect(QRect(x + across, y - arm, width, arm - gap), colour);
+    painter.fillRect(QRect(x + across, y + gap + 1, width, arm - gap), colour);
+    painter.restore();
 }
 
 void ChartView::paintEvent(QPaintEvent *event)

@@ -67,6 +67,9 @@ public:
     /** The background picture at 640 x 680 pixels. */
     const QImage &background() const { return m_logical.background(); }
 
+    /** The pixel under a pointer at @p position, which may lie between whole pixels. */
+    static QPoint pixelAt(QPointF position);
+
     /**
      * Show a crosshair mark over chart pixel @p pixel, or none: where a
      * finger reads the chart. The mark is drawn on the screen only, over the
@@ -76,7 +79,11 @@ public:
     std::optional<QPoint> mark() const { return m_mark; }
     /** The mark's colour, which the chart's own picture never has. */
     static constexpr QRgb MarkColour = 0xff0000ff;
-    /** The mark's arms reach this far from its pixel, leaving the pixel and a ring of MarkGap free. */
+    /**
+     * The mark's arms reach this far from its pixel, leaving the pixel and a
+     * ring of MarkGap free: in the screen's own pixels (a browser's CSS
+     * pixels), so that the mark keeps its size on the screen at any scale.
+     */
     static constexpr int MarkArm = 18;
     static constexpr int MarkGap = 3;
 
@@ -98,7 +105,7 @@ private:
     void redrawExposed(const QRegion &exposed);
     bool copyToDevice(QPainter &painter) const;
     void paintMark(QPainter &painter) const;
-    static QRect markArea(QPoint pixel);
+    QRect markArea(QPoint pixel) const;
 
     ChartCanvas m_logical;
     ChartCanvas m_hiRes; // null at a device pixel ratio of 1

@@ -2,6 +2,7 @@
 
 #include "ChartMapping.h"
 #include "ChartView.h"
+#include "ScreenScale.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -66,9 +67,9 @@ FingerInput::FingerInput(QWidget *window, ChartView *chart)
 
 qreal FingerInput::pixelsPerInch(const QWidget *window)
 {
-    // The screen's logical resolution falls as the window is scaled up.
-    const QScreen *screen = window->screen();
-    return screen ? screen->logicalDotsPerInch() : 96.0;
+    // 96 of the screen's own pixels (a browser's CSS pixels) to the inch;
+    // fewer of the window's as the window is scaled up.
+    return 96.0 / ScreenScale::factor(window->screen());
 }
 
 bool FingerInput::eventFilter(QObject *watched, QEvent *event)
@@ -271,8 +272,9 @@ void FingerInput::read(QPointF point)
     else if (m_readBelow && onChart.y() + finger >= ChartMapping::Height && onChart.y() - finger >= 0)
         m_readBelow = false;
     const qreal y = m_readBelow ? onChart.y() + finger : onChart.y() - finger;
-    const QPoint pixel(std::clamp(static_cast<int>(std::floor(onChart.x())), 0, ChartMapping::Width - 1),
-        std::clamp(static_cast<int>(std::floor(y)), 0, ChartMapping::Height - 1));
+    const QPoint under = ChartView::pixelAt(QPointF(onChart.x(), y));
+    const QPoint pixel(
+        std::clamp(under.x(), 0, ChartMapping::Width - 1), std::clamp(under.y(), 0, ChartMapping::Height - 1));
     m_chart->setMark(pixel);
     // The readout hears of the point as of the mouse's.
     QMouseEvent mouse(QEvent::MouseMove, QPointF(pixel), QPointF(m_chart->mapTo(m_window, pixel)),

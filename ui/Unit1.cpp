@@ -235,7 +235,9 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove) {
         auto *widget = static_cast<QWidget *>(watched);
-        const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
+        // The pixel under the pointer, which may stand between pixels (a
+        // scaled window, a precise pointer).
+        const QPoint pos = ChartView::pixelAt(static_cast<QMouseEvent *>(event)->position());
         if (widget == ui->PaintBox1) {
             PaintBox1MouseMove(pos.x(), pos.y());
         } else if (widget->childAt(pos) == nullptr) {

@@ -5,16 +5,21 @@
 //   e2e_tool grab OUT.png X Y WIDTH HEIGHT      (from the X screen)
 //   e2e_tool compare A.png B.png [WIDTH HEIGHT] (exit 0 when equal; with a
 //                                               size, only that part at the top left)
+//   e2e_tool readout X Y                        (the fields' texts for chart pixel
+//                                               X, Y, German, one a line)
 //   e2e_tool locate SCREEN.png PICTURE.png WIDTH HEIGHT
 //       where PICTURE stands in the top-left WIDTH x HEIGHT of SCREEN (a
 //       scrolled view of it, at least 300 x 300 pixels of it in sight and
 //       equal to the last pixel): prints its origin "X Y", exit 1 if nowhere
 #include "ChartBackground.h"
+#include "ChartMapping.h"
 #include "CurveTracer.h"
+#include "NumberFormat.h"
 #include "Units.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
 #include <QPixmap>
 #include <QScreen>
 
@@ -78,6 +83,12 @@ int main(int argc, char *argv[])
                     std::fprintf(stderr, "pixel (%d, %d): %08x against %08x\n", x, y, a.pixel(x, y), b.pixel(x, y));
                     return 1;
                 }
+        return 0;
+    }
+    if (command == QLatin1String("readout") && args.size() == 4) {
+        const QLocale german(QLocale::German, QLocale::Germany);
+        std::printf("%s\n%s\n", qPrintable(NumberFormat::fixed(ChartMapping::columnToDegrees(args[2].toInt()), german)),
+            qPrintable(NumberFormat::fixed(ChartMapping::rowToPercent(args[3].toInt()), german)));
         return 0;
     }
     if (command == QLatin1String("locate") && args.size() == 6) {

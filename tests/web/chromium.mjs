@@ -3,22 +3,21 @@
 // charts and field texts; the clipboard gets the chart as PNG, or the
 // window says that the browser refused it; a reload without a network
 // shows the program; the decimal separator follows the browser's language;
-// "Ende" ends the program and the page says so; on an iPad-sized touch
-// screen the whole window shows, sharp, and works by touch; a browser that
+// "Ende" ends the program and the page says so; a browser that
 // lacks what the program needs is told so, with the versions of the page's
 // own table, and starts nothing; the program's code uses the exceptions'
 // encoding that the page checks for; Ondulix.html from disk does what the
 // site does and asks for nothing; the package for learning platforms, on
 // an imitated platform (platform.mjs), starts in the platform's frame
 // within 4.5 MB, asks nothing elsewhere, gives the desktop's session,
-// works by touch in a 500-pixel frame, and runs a new upload at the next
-// visit; Ondulix.html starts as the platform's file resource.
+// and runs a new upload at the next visit; Ondulix.html starts as the
+// platform's file resource. Screens of every size and touch: touch.mjs.
 // usage: SITE=build-web/site SINGLE=build-web/Ondulix.html PACKAGE=build-web/ondulix-lernpaket-1.0.0.zip \
 //        E2E_TOOL=build/tests/e2e_tool node chromium.mjs
 import { readFileSync } from 'node:fs';
 import { PNG } from 'pngjs';
 import {
-  CHART, CLOSE_INFO, DURCHMESSER, EDIT1, ENDE, HINWEIS, INFO, INTENSITAET, KREISBLENDE, LAYOUT, SCROLLBAR1_RIGHT,
+  CHART, COURSE, PAGE, CLOSE_INFO, DURCHMESSER, EDIT1, ENDE, HINWEIS, INFO, INTENSITAET, KREISBLENDE, LAYOUT, SCROLLBAR1_RIGHT,
   SCROLLBAR2_RIGHT, SPALTBLENDE, SPEICHERN, WINKEL, Failure, check, chromium, clipboardPicture, desktopChart,
   desktopChartAt, difference, differenceOutside, endToEnd, expectChart, expectEnded, expectEnglishNumbers,
   expectField, fieldText, finish, framed, open, openFramed, serve, shot, singleFileOnDisk, waitFor,
@@ -37,14 +36,14 @@ const origin = new URL(server.address).origin;
 console.log(`site ${site} at ${server.address}`);
 
 // A page as a user has it: in front, with the focus (headless pages have
-// none of their own, and the Clipboard API asks for it), 1280 x 1024.
+// none of their own, and the Clipboard API asks for it), the window at its own size (PAGE).
 async function newPage(browser, { clipboard = true, at = origin } = {}) {
   const context = browser.defaultBrowserContext();
   await context.clearPermissionOverrides();
   if (clipboard)
     await context.overridePermissions(at, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 1024, deviceScaleFactor: 1 });
+  await page.setViewport(PAGE);
   const session = await page.createCDPSession();
   await session.send('Emulation.setFocusEmulationEnabled', { enabled: true });
   if (!clipboard) {
@@ -107,31 +106,6 @@ try {
     if (manifest.name !== 'Ondulix' || manifest.lang !== 'de' || manifest.display !== 'standalone'
       || sizes !== '192x192 512x512')
       throw new Failure(`manifest: ${JSON.stringify(manifest)}`);
-  });
-
-  await check('the window follows the browser\'s size, and scrolls where it is smaller than the layout', async () => {
-    await open(page, server.address);
-    const start = desktopChart(50, 500, 'slit');
-    // Smaller than the layout (969 x 689): the chart's top left stays where
-    // it was, and the window scrolls its contents.
-    await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
-    const small = { x: CHART.x, y: CHART.y, width: 600, height: 560 };
-    const none = { x: 0, y: 0, width: 0, height: 0 };
-    const topLeft = { x: 0, y: 0, width: small.width, height: small.height };
-    let diff;
-    await waitFor(async () => (diff = differenceOutside(await shot(page, small, 'small'), start, none, topLeft)) === null,
-      () => `the chart in a small page: ${diff}`, 10);
-    await page.mouse.move(300, 300);
-    await page.mouse.wheel({ deltaY: 240 });
-    await waitFor(async () => differenceOutside(await shot(page, small, 'scrolled'), start, none, topLeft) !== null,
-      'the window did not scroll in a small page', 10);
-    await page.mouse.wheel({ deltaY: -240 });
-    await waitFor(async () => (diff = differenceOutside(await shot(page, small, 'back'), start, none, topLeft)) === null,
-      () => `the window did not scroll back: ${diff}`, 10);
-    // Back to the large size: the whole window as at start.
-    await page.setViewport({ width: 1280, height: 1024, deviceScaleFactor: 1 });
-    await expectChart(page, start, 'the chart after the page grew again');
-    await expectField(page, DURCHMESSER, '0,05', 'Durchmesser after the page grew again');
   });
 
   await check('a canvas the browser gives back blank after a lost context is painted whole again', async () => {
@@ -260,48 +234,6 @@ try {
     await reader.close();
   });
 
-  await check('on an iPad in landscape: the whole window, sharp, worked by touch', async () => {
-    // 1024 x 768 CSS pixels at device pixel ratio 2, with a touch screen.
-    const tablet = await newPage(browser);
-    await tablet.setViewport({ width: 1024, height: 768, deviceScaleFactor: 2, hasTouch: true });
-    // The chart at the device's resolution equals the desktop's on a
-    // screen of ratio 2 (open compares it), and the page does not scroll.
-    await open(tablet, server.address, 2);
-    const extent = await tablet.evaluate(() => [document.scrollingElement.scrollWidth,
-      document.scrollingElement.scrollHeight, innerWidth, innerHeight]);
-    if (extent[0] > extent[2] || extent[1] > extent[3])
-      throw new Failure(`the page scrolls: ${extent.join(' x ')}`);
-    const session = await tablet.createCDPSession();
-    const touch = (type, x, y) => session.send('Input.dispatchTouchEvent',
-      { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
-    const drag = async ([x0, y0], [x1, y1]) => {
-      await touch('touchStart', x0, y0);
-      for (let i = 1; i <= 10; i++)
-        await touch('touchMove', x0 + ((x1 - x0) * i) / 10, y0 + ((y1 - y0) * i) / 10);
-      await touch('touchEnd');
-    };
-
-    // A tap on "Kreisblende" ticks it.
-    await touch('touchStart', ...KREISBLENDE);
-    await touch('touchEnd');
-    await expectChart(tablet, desktopChartAt(2, 50, 500, 'slit', 'circle', 'slit'), 'tapping Kreisblende at ratio 2');
-    // A finger drawn over the chart: the readouts follow it to where it ends.
-    await drag([CHART.x + 100, CHART.y + 300], [CHART.x + 407, CHART.y + 20]);
-    await expectField(tablet, WINKEL, '0,50', 'angle where the finger ended');
-    await expectField(tablet, INTENSITAET, '100,00', 'intensity where the finger ended');
-    // The aperture bar's thumb (at 0.05 mm its middle is 44 pixels into the
-    // bar) drawn 60 pixels to the right: a larger aperture, and the chart
-    // that belongs to it.
-    await drag([656 + 16 + 44, 8 + 148 + 6], [656 + 16 + 104, 8 + 148 + 6]);
-    let text;
-    await waitFor(async () => (text = await fieldText(tablet, DURCHMESSER)) !== '0,05',
-      'dragging the thumb by touch did not move it', 5);
-    const micrometres = Math.round(Number(text.replace(',', '.')) * 1000);
-    if (!(micrometres > 100 && micrometres <= 300))
-      throw new Failure(`after the drag the aperture is '${text}'`);
-    await expectChart(tablet, desktopChartAt(2, micrometres, 500, 'slit', 'circle'), `the chart at ${text} mm at ratio 2`);
-    await tablet.close();
-  });
 } finally {
   await browser.close();
 }
@@ -313,7 +245,7 @@ const lms = await platform({ site });
 const lmsBrowser = await chromium('de-DE');
 try {
   const packageZip = readFileSync(process.env.PACKAGE);
-  async function platformVisit(browser, { width = 1280, height = 1024, touch = false, before = null } = {}) {
+  async function platformVisit(browser, { width = COURSE.width, height = COURSE.height, touch = false, before = null } = {}) {
     const context = await browser.createBrowserContext();
     await context.overridePermissions(lms.origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     const page = await context.newPage();
@@ -378,7 +310,7 @@ try {
   await check('the package in a platform\'s frame: the desktop\'s session', async () => {
     const visit = await platformVisit(lmsBrowser);
     try {
-      const frame = await openFramed(visit.page, lms.upload(packageZip, 720));
+      const frame = await openFramed(visit.page, lms.upload(packageZip, LAYOUT.height));
       await endToEnd(frame, expectClipboard);
       await expectQuiet(visit);
     } finally {
@@ -390,7 +322,7 @@ try {
     const visit = await platformVisit(lmsBrowser, { before: () => { delete window.DecompressionStream; } });
     try {
       lms.forget();
-      await openFramed(visit.page, lms.upload(packageZip, 720));
+      await openFramed(visit.page, lms.upload(packageZip, LAYOUT.height));
       const fetched = lms.requests(PACKAGE_PATH).map(entry => entry.path.split('/').pop());
       if (!fetched.includes('ondulix.wasm') || fetched.includes('ondulix.wasm.gz'))
         throw new Failure(`fetched: ${fetched.join(', ')}`);
@@ -404,8 +336,8 @@ try {
     const context = await lmsBrowser.createBrowserContext();
     try {
       const page = await context.newPage();
-      await page.setViewport({ width: 1280, height: 1024, deviceScaleFactor: 1 });
-      await openFramed(page, encoding.upload(packageZip, 720));
+      await page.setViewport(COURSE);
+      await openFramed(page, encoding.upload(packageZip, LAYOUT.height));
       const fetched = encoding.requests(PACKAGE_PATH).map(entry => entry.path.split('/').pop());
       if (!fetched.includes('ondulix.wasm.gz') || fetched.includes('ondulix.wasm'))
         throw new Failure(`fetched: ${fetched.join(', ')}`);
@@ -422,14 +354,14 @@ try {
       // worker's scope takes in the platform's paths.
       await visit.page.goto(`${lms.origin}/`, { waitUntil: 'load' });
       await visit.page.evaluate(() => navigator.serviceWorker.ready);
-      const first = await openFramed(visit.page, lms.upload(packageZip, 720));
+      const first = await openFramed(visit.page, lms.upload(packageZip, LAYOUT.height));
       const old = await first.evaluate(() => ondulixVersion);
       // The next version, uploaded over this one: the platform serves it
       // under the next revision, and the course page frames that.
       const files = unzip(packageZip).map(({ name, bytes }) => [name, name !== 'index.html' ? bytes
         : Buffer.from(bytes.toString('utf8').replace(`const ondulixVersion = '${old}';`, 'const ondulixVersion = \'0a1b2c3d4e5f\';'))]);
       lms.forget();
-      const course = lms.upload(files, 720);
+      const course = lms.upload(files, LAYOUT.height);
       const revision = new URL(course).searchParams.get('rev');
       const next = await openFramed(visit.page, course);
       const version = await next.evaluate(() => ondulixVersion);
@@ -447,129 +379,13 @@ try {
   await check('Ondulix.html as a platform\'s file resource, in its frame: the start chart, nothing asked elsewhere', async () => {
     const visit = await platformVisit(lmsBrowser);
     try {
-      await openFramed(visit.page, lms.file('Ondulix.html', readFileSync(process.env.SINGLE), 720));
+      await openFramed(visit.page, lms.file('Ondulix.html', readFileSync(process.env.SINGLE), LAYOUT.height));
       await expectQuiet(visit);
     } finally {
       await visit.close();
     }
   });
 
-  await check('the package in a 500-pixel frame, by touch: every control reached and worked', async () => {
-    const visit = await platformVisit(lmsBrowser, { touch: true });
-    try {
-      const frame = await framed(visit.page, lms.upload(packageZip));
-      await expectStarted(frame);
-      const touch = (type, x, y) => visit.session.send('Input.dispatchTouchEvent',
-        { type, touchPoints: type === 'touchEnd' ? [] : [{ x: x + frame.left, y: y + frame.top }] });
-      const tap = async (x, y) => {
-        await touch('touchStart', x, y);
-        await touch('touchEnd');
-      };
-      const drag = async ([x0, y0], [x1, y1]) => {
-        await touch('touchStart', x0, y0);
-        for (let i = 1; i <= 10; i++)
-          await touch('touchMove', x0 + ((x1 - x0) * i) / 10, y0 + ((y1 - y0) * i) / 10);
-        await touch('touchEnd');
-      };
-      // The window is taller than the frame: its vertical scroll bar, at the
-      // frame's right edge, its thumb drawn by a finger past its end or its
-      // start, shows the window's lower or upper part. (The window also
-      // scrolls by itself, to show the control that takes the keyboard.)
-      const { width, height } = await frame.evaluate(() => ({ width: innerWidth, height: innerHeight }));
-      const below = LAYOUT.height - height;
-      const thumb = async () => {
-        const column = PNG.sync.read(readFileSync(await shot(frame, { x: width - 8, y: 0, width: 1, height }, 'bar')));
-        const light = y => column.data[y * 4] >= 240;
-        let top = 20;
-        while (top < height - 60 && !(light(top) && light(top + 40)))
-          top++;
-        if (top >= height - 60)
-          throw new Failure('no thumb in the window\'s scroll bar at the frame\'s right edge');
-        return top + 20;
-      };
-      let scrolled = 0;
-      const scrollTo = async y => {
-        scrolled = y + 20 > height ? below : 0;
-        const from = await thumb();
-        await drag([width - 8, from], [width - 8, scrolled ? height - 1 : 0]);
-      };
-      const tapAt = async ([x, y]) => {
-        await scrollTo(y);
-        await tap(x, y - scrolled);
-      };
-      // The chart's part that shows with the window scrolled to its start.
-      const visible = { x: CHART.x, y: CHART.y, width: CHART.width, height: height - CHART.y };
-      const expectVisibleChart = async (expected, what) => {
-        await scrollTo(0);
-        let diff;
-        await waitFor(async () => (diff = differenceOutside(await shot(frame, visible, 'visible'), expected,
-          { x: 0, y: 0, width: 0, height: 0 }, { x: 0, y: 0, width: visible.width, height: visible.height })) === null,
-        () => `${what}: the chart's visible part differs from the desktop's (${diff})`, 10);
-      };
-      const expectText = async (place, text, what) => {
-        await scrollTo(place[1]);
-        await expectField(frame, [place[0], place[1] - scrolled], text, what);
-      };
-      const infoPanel = await shot(frame, visible, 'info');
-
-      const rows = [
-        ['"Infobox schließen"', () => tapAt(CLOSE_INFO), () => expectVisibleChart(desktopChart(50, 500, 'slit'), 'the start chart')],
-        ['"Kreisblende"', () => tapAt(KREISBLENDE),
-          () => expectVisibleChart(desktopChart(50, 500, 'slit', 'circle', 'slit'), 'both curves')],
-        ['the chart', async () => {
-          await scrollTo(0);
-          await drag([CHART.x + 100, CHART.y + 300], [CHART.x + 407, CHART.y + 20]);
-        }, async () => {
-          await expectText(WINKEL, '0,50', 'the angle where the finger ended');
-          await expectText(INTENSITAET, '100,00', 'the intensity where the finger ended');
-        }],
-        ['"Spaltblende"', () => tapAt(SPALTBLENDE), () => expectVisibleChart(desktopChart(50, 500, 'circle'), 'the circle alone')],
-        ['the aperture bar\'s right arrow', () => tapAt(SCROLLBAR1_RIGHT), async () => {
-          await expectText(DURCHMESSER, '0,051', 'Durchmesser after one step');
-          await expectVisibleChart(desktopChart(51, 500, 'circle'), 'the chart at 0,051 mm');
-        }],
-        ['the wavelength bar\'s right arrow', () => tapAt(SCROLLBAR2_RIGHT), async () => {
-          await expectText(EDIT1, '501', 'Edit1 after one step');
-          await expectVisibleChart(desktopChart(51, 501, 'circle'), 'the chart at 501 nm');
-        }],
-        ['"Info"', () => tapAt(INFO), async () => {
-          await scrollTo(0);
-          let diff;
-          await waitFor(async () => (diff = difference(await shot(frame, visible, 'info-again'), infoPanel)) === null,
-            () => `the info panel does not show as at the start (${diff})`, 10);
-        }],
-        ['"Infobox schließen", again', () => tapAt(CLOSE_INFO),
-          () => expectVisibleChart(desktopChart(51, 501, 'circle'), 'the chart back')],
-        ['"Speichern --> Clipboard"', async () => {
-          await frame.textClipboard.write('another program\'s text');
-          await tapAt(SPEICHERN);
-        }, async () => {
-          const picture = await waitFor(() => clipboardPicture(frame).then(file => file ?? undefined),
-            'no picture on the clipboard', 10);
-          const diff = difference(picture, desktopChart(51, 501, 'circle'));
-          if (diff)
-            throw new Failure(`the clipboard's picture differs from the desktop's (${diff})`);
-        }],
-        ['"Ende"', () => tapAt(ENDE), async () => {
-          const said = await waitFor(() => frame.$eval('#status', status => !status.hidden && status.textContent),
-            'the frame does not say that the program ended', 10);
-          if (!/Ondulix wurde beendet/.test(said))
-            throw new Failure(`the frame says '${said}'`);
-        }],
-      ];
-      for (const [control, action, expected] of rows) {
-        try {
-          await action();
-          await expected();
-        } catch (error) {
-          throw new Failure(`${control}: ${error.message}`);
-        }
-      }
-      await expectQuiet(visit);
-    } finally {
-      await visit.close();
-    }
-  });
 } finally {
   await lmsBrowser.close();
   await lms.stop();
@@ -735,7 +551,7 @@ await check('the site runs without DecompressionStream, which only Ondulix.html 
   const browser = await chromium('de-DE');
   try {
     const page = await browser.newPage();
-    await page.setViewport({ width: 1280, height: 1024, deviceScaleFactor: 1 });
+    await page.setViewport(PAGE);
     await page.evaluateOnNewDocument(() => { delete window.DecompressionStream; });
     await open(page, server.address);
   } finally {

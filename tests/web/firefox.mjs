@@ -7,7 +7,7 @@
 // usage: SITE=build-web/site SINGLE=build-web/Ondulix.html PACKAGE=build-web/ondulix-lernpaket-1.0.0.zip \
 //        E2E_TOOL=build/tests/e2e_tool node firefox.mjs
 import {
-  check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, firefox, open, serve,
+  PAGE, check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, firefox, open, serve,
   singleFileOnDisk, xvfb,
 } from './lib.mjs';
 import { packageSession } from './platform.mjs';
@@ -18,7 +18,7 @@ console.log(`site ${process.env.SITE} at ${server.address}`);
 
 async function newPage(browser) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 1024, deviceScaleFactor: 1 });
+  await page.setViewport(PAGE);
   page.on('pageerror', error => console.log(`page error: ${error.message}`));
   return page;
 }

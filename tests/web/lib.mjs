@@ -27,8 +27,14 @@ export const INTENSITAET = [848, 446];
 // The scroll bars' right arrow buttons.
 export const SCROLLBAR1_RIGHT = [884, 162];
 export const SCROLLBAR2_RIGHT = [884, 278];
-// The whole layout, which the window scrolls where it is smaller.
+// The window's whole layout. The page scales it as a whole to the largest
+// size that fits (the smaller of the two ratios of the page's size to it).
 export const LAYOUT = { width: 969, height: 689 };
+// A page on which the window stands at its own size, one CSS pixel to a
+// pixel of its own, as on a desktop (the layout's height, and room beside
+// it), and a learning platform's course page, whose frame is given its size.
+export const PAGE = { width: 1280, height: LAYOUT.height, deviceScaleFactor: 1 };
+export const COURSE = { width: 1280, height: 1024, deviceScaleFactor: 1 };
 // The message a refused copy shows: Panel2 (656, 496) + (8, 152), 297 x 34.
 export const HINWEIS = { x: 664, y: 648, width: 297, height: 34 };
 

@@ -12,7 +12,7 @@ import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { extname } from 'node:path';
-import { endToEnd, openFramed } from './lib.mjs';
+import { COURSE, LAYOUT, endToEnd, openFramed } from './lib.mjs';
 import { crc32, inflateRawSync } from 'node:zlib';
 
 // A zip's files, in the order of its central directory: [{ name, bytes }],
@@ -167,12 +167,14 @@ export async function platform({ site = null, gzipEncoded = false } = {}) {
 }
 
 // The desktop's end-to-end session in the package (PACKAGE) on a platform
-// of its own, in a frame tall enough for the whole window (lib.mjs's
+// of its own, in a frame as tall as the window's layout, where the window
+// stands at its own size (lib.mjs's
 // endToEnd; copied checks each copy of the chart).
 export async function packageSession(page, copied) {
   const lms = await platform();
   try {
-    const frame = await openFramed(page, lms.upload(readFileSync(process.env.PACKAGE), 720));
+    await page.setViewport(COURSE);
+    const frame = await openFramed(page, lms.upload(readFileSync(process.env.PACKAGE), LAYOUT.height));
     await endToEnd(frame, copied);
   } finally {
     await lms.stop();

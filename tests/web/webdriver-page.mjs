@@ -38,6 +38,24 @@ export class WebDriverPage {
     };
   }
 
+  // The page's own size (innerWidth x innerHeight) as asked, through the
+  // browser window's size: whatever its own bars and frame take is added.
+  async setViewport({ width, height }) {
+    const inner = () => this.driver.executeScript('return [innerWidth, innerHeight];');
+    for (let i = 0; i < 3; i++) {
+      const [innerWidth, innerHeight] = await inner();
+      if (innerWidth === width && innerHeight === height)
+        return;
+      const rect = await this.driver.manage().window().getRect();
+      await this.driver.manage().window().setRect({
+        x: 0, y: 0, width: rect.width + width - innerWidth, height: rect.height + height - innerHeight,
+      });
+    }
+    const [innerWidth, innerHeight] = await inner();
+    if (innerWidth !== width || innerHeight !== height)
+      throw new Error(`the page is ${innerWidth} x ${innerHeight}, not ${width} x ${height}`);
+  }
+
   async goto(address) {
     await this.driver.get(address);
   }

@@ -12,7 +12,7 @@ import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import {
-  check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, localeEnvironment, open, serve,
+  PAGE, check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, localeEnvironment, open, serve,
   singleFileOnDisk, waitFor, xClipboardText, xvfb,
 } from './lib.mjs';
 import { packageSession } from './platform.mjs';
@@ -85,7 +85,8 @@ async function webkit(language) {
   const page = await WebDriverPage.connect(`http://127.0.0.1:${port}`, {
     'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
   });
-  await page.driver.manage().window().setRect({ x: 0, y: 0, width: 1300, height: 1060 });
+  await page.driver.get('about:blank');
+  await page.setViewport(PAGE);
   page.textClipboard = xClipboardText(screen.display);
   const close = page.close.bind(page);
   page.close = async () => {

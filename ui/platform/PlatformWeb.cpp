@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include "Accessibility.h"
+#include "ScreenScale.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -12,16 +13,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
-#include <QtGui/private/qhighdpiscaling_p.h>
 #include <qpa/qplatformscreen.h>
-#include <qpa/qplatformwindow.h>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <emscripten.h>
 #include <emscripten/bind.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -44,12 +40,8 @@ void clipboardRefused()
 
 // The window on the page as a whole, scaled to the largest size at which it
 // fits the page's screen element, whatever that size is (a phone, a tablet
-// in either orientation, a learning platform's frame, a whiteboard). The
-// toolkit's own high-DPI scaling does it: the screen's scale factor is the
-// page's pixels per pixel of the window, so that the window keeps its layout
-// in its own pixels, is drawn at the screen's resolution (the browser's
-// device pixel ratio times the scale), and every pointer position reaches it
-// in its own pixels, fractions kept.
+// in either orientation, a learning platform's frame, a whiteboard), and
+// again whenever the element changes its size.
 class WindowFit : public QObject
 {
 public:
@@ -58,8 +50,7 @@ public:
         , m_window(window)
         , m_whole(whole)
     {
-        QScreen *screen = m_window->screen();
-        connect(screen, &QScreen::geometryChanged, this, &WindowFit::fit);
+        connect(m_window->screen(), &QScreen::geometryChanged, this, &WindowFit::fit);
         fit();
     }
 
@@ -69,24 +60,8 @@ private:
         QScreen *screen = m_window->screen();
         // In the page's pixels; none while the page hides the program.
         const QSize page = screen->handle()->geometry().size();
-        if (page.isEmpty())
-            return;
-        const qreal factor = std::min(qreal(page.width()) / m_whole.width(), qreal(page.height()) / m_whole.height());
-        if (factor == QHighDpiScaling::factor(screen))
-            return;
-        // The screen takes its new size in the window's pixels at once (and
-        // says so: this is called again, and finds nothing to do).
-        QHighDpiScaling::setScreenFactor(screen, factor);
-        // Each window is drawn at its new resolution, and the full-screen
-        // window gets the screen's size in its new pixels.
-        for (QWindow *window : QGuiApplication::topLevelWindows()) {
-            if (!window->handle())
-                continue;
-            QWindowSystemInterface::handleWindowDevicePixelRatioChanged<QWindowSystemInterface::SynchronousDelivery>(
-                window);
-            if (window->windowStates() & Qt::WindowFullScreen)
-                window->handle()->setGeometry(screen->handle()->geometry());
-        }
+        if (!page.isEmpty())
+            ScreenScale::apply(screen, ScreenScale::fitting(page, m_whole));
     }
 
     QWidget *m_window;
