@@ -71,7 +71,7 @@ function decoded(text) {
 export const HEADER = 96;
 export const SIDE = 16;
 
-function coursePage(frame, height) {
+function coursePage(frame, height, width) {
   return `<!doctype html>
 <html lang="de"><head><meta charset="utf-8"><title>Physik 10b: Ondulix</title>
 <link rel="icon" href="data:,">
@@ -80,7 +80,7 @@ function coursePage(frame, height) {
   header { height: ${HEADER - 16}px; margin-bottom: 16px; background: #0f47ad; color: white; padding: 0 ${SIDE}px;
     display: flex; align-items: center; box-sizing: border-box; }
   main { padding: 0 ${SIDE}px; }
-  iframe { display: block; border: 0; width: 100%; height: ${height}px; }
+  iframe { display: block; border: 0; width: ${width ? `${width}px` : '100%'}; height: ${height}px; }
 </style>
 <script src="/lib/scorm12.min.js"></script>
 <script>
@@ -122,7 +122,8 @@ export async function platform({ site = null, gzipEncoded = false } = {}) {
       const frame = url.pathname === '/mod/scorm/player.php'
         ? `/pluginfile.php/32/mod_scorm/content/${url.searchParams.get('rev')}/index.html`
         : `/pluginfile.php/41/mod_resource/content/1/${encodeURIComponent(url.searchParams.get('file'))}`;
-      send(200, 'text/html; charset=utf-8', Buffer.from(coursePage(frame, Number(url.searchParams.get('height')))),
+      send(200, 'text/html; charset=utf-8',
+        Buffer.from(coursePage(frame, Number(url.searchParams.get('height')), Number(url.searchParams.get('width')) || null)),
         'no-cache');
     } else if (url.pathname === '/lib/scorm12.min.js') {
       send(200, 'application/javascript', runtime);
@@ -150,10 +151,11 @@ export async function platform({ site = null, gzipEncoded = false } = {}) {
   return {
     origin,
     // zip: the zip's bytes, or its files as [name, bytes] pairs.
-    upload(zip, height = 500) {
+    // width: the frame's, in CSS pixels; without it, the page's less its margins.
+    upload(zip, height = 500, width = null) {
       const pairs = Buffer.isBuffer(zip) ? unzip(zip).map(file => [file.name, file.bytes]) : zip;
       revisions.set(String(++revision), new Map(pairs));
-      return `${origin}/mod/scorm/player.php?rev=${revision}&height=${height}`;
+      return `${origin}/mod/scorm/player.php?rev=${revision}&height=${height}${width ? `&width=${width}` : ''}`;
     },
     file(name, html, height = 500) {
       files.set(name, html);

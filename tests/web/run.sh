@@ -7,7 +7,9 @@
 #  - the package for learning platforms: its manifest and files (package.mjs);
 #  - the site, and Ondulix.html opened from disk, in Debian's Chromium
 #    (chromium.mjs), Firefox ESR (firefox.mjs) and WebKitGTK (webkit.mjs),
-#    and the package on an imitated learning platform (platform.mjs).
+#    and the package on an imitated learning platform (platform.mjs);
+#  - phones, tablets, a laptop, a whiteboard and platforms' frames, by finger,
+#    in Chromium (touch.mjs).
 # usage: tests/web/run.sh DESKTOP_BUILD
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -88,6 +90,8 @@ browser_test() { # $1 the test's script
 }
 echo "=== the site and Ondulix.html in Chromium"
 result "Chromium" quietly browser_test chromium.mjs
+echo "=== screens of every size, and touch, in Chromium"
+result "Chromium: screens and touch" quietly browser_test touch.mjs
 echo "=== the site and Ondulix.html in Firefox ESR"
 result "Firefox" quietly browser_test firefox.mjs
 echo "=== the site and Ondulix.html in WebKit (WebKitGTK)"

@@ -1,0 +1,441 @@
+// The web edition on screens of every size, and by finger, in Debian's
+// Chromium (its touch screen emulated; a finger's touches sent through the
+// DevTools protocol, as the browser gets them from a touch screen):
+// - on each screen of the table (a phone, iPads held upright and across, a
+//   laptop, a whiteboard, and a learning platform's frames under its
+//   header), the whole window shows, as large as fits, and nothing
+//   scrolls; the chart is drawn at the screen's resolution, sharp, each
+//   curve's column within one device pixel of the desktop's chart drawn at
+//   that resolution; turned (width and height swapped) while it runs, the
+//   window keeps the aperture, the wavelength and the fields;
+// - taps aimed at a scroll bar's arrow, scattered as a finger's are
+//   (normal, sigma 8 CSS pixels, seeded; the seed in the log), step the
+//   value by exactly one in the arrow's direction at least 97 times in
+//   100, and never ten steps or the other way, on every iPad's scale and
+//   in the frames;
+// - a finger drawn slowly over the chart reads the point under its mark:
+//   the fields show the formula's values for that chart pixel, the mark is
+//   drawn there, lifting the finger leaves the values, and a copy of the
+//   chart has no mark;
+// - two fingers zoom the page; one finger then still reads exactly.
+// usage: SITE=build-web/site PACKAGE=build-web/ondulix-lernpaket-1.0.0.zip E2E_TOOL=build/tests/e2e_tool \
+//        node touch.mjs
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { PNG } from 'pngjs';
+import {
+  CHART, CLOSE_INFO, DURCHMESSER, EDIT1, INTENSITAET, LAYOUT, SCROLLBAR1_RIGHT, SPEICHERN, WINKEL, Failure, check,
+  chromium, clipboardPicture, desktopChartAt, difference, fieldText, finish, saveBytes, serve, sleep, waitFor,
+} from './lib.mjs';
+import { HEADER, SIDE, platform } from './platform.mjs';
+
+// The screens: CSS pixels and device pixel ratio; a frame is a learning
+// platform's (Moodle's player shows a package in such a frame on an iPad
+// across, upright, and in a desktop's browser), on a course page of the
+// size given.
+const SCREENS = [
+  { name: 'phone across', width: 844, height: 390, ratio: 3 },
+  { name: 'iPad mini upright', width: 744, height: 1133, ratio: 2, ipad: true },
+  { name: 'iPad mini across', width: 1133, height: 744, ratio: 2, ipad: true },
+  { name: 'iPad upright', width: 820, height: 1180, ratio: 2, ipad: true },
+  { name: 'iPad across', width: 1180, height: 820, ratio: 2, ipad: true },
+  { name: 'iPad Pro upright', width: 1024, height: 1366, ratio: 2, ipad: true },
+  { name: 'laptop', width: 1366, height: 657, ratio: 1 },
+  { name: 'whiteboard', width: 1920, height: 1080, ratio: 2 },
+  { name: 'frame 462 x 666 on an iPad across', frame: { width: 462, height: 666 }, width: 1024, height: 768, ratio: 2, ipad: true },
+  { name: 'frame 498 x 897 on an iPad upright', frame: { width: 498, height: 897 }, width: 768, height: 1024, ratio: 2, ipad: true },
+  { name: 'frame 650 x 744 in a desktop\'s browser', frame: { width: 650, height: 744 }, width: 1280, height: 1024, ratio: 1 },
+];
+
+const tool = process.env.E2E_TOOL;
+// The fields' texts for chart pixel (x, y), as the formula gives them.
+function readout(x, y) {
+  const [angle, intensity] = execFileSync(tool, ['readout', String(x), String(y)],
+    { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' }, encoding: 'utf8' }).trim().split('\n');
+  return { angle, intensity };
+}
+
+// A seeded generator of normal numbers (mulberry32 and Box-Muller), so that
+// a run's taps can be made again from the seed in its log.
+function normal(seed) {
+  let state = seed >>> 0;
+  const uniform = () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  return () => Math.sqrt(-2 * Math.log(1 - uniform())) * Math.cos(2 * Math.PI * uniform());
+}
+
+const server = await serve(process.env.SITE);
+const lms = await platform();
+const packageZip = readFileSync(process.env.PACKAGE);
+const browser = await chromium('de-DE');
+
+// The program on a screen of the table, its info panel closed: the page,
+// and where the window stands on it (CSS pixels of the page).
+async function start(screen) {
+  const context = await browser.createBrowserContext();
+  const origin = screen.frame ? lms.origin : new URL(server.address).origin;
+  await context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  const page = await context.newPage();
+  page.on('pageerror', error => console.log(`page error: ${error.message}`));
+  await page.setViewport({ width: screen.width, height: screen.height, deviceScaleFactor: screen.ratio, hasTouch: true,
+    isMobile: false });
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+  await page.goto(screen.frame ? lms.upload(packageZip, screen.frame.height, screen.frame.width) : server.address,
+    { waitUntil: 'load' });
+  const program = { page, session, context, screen };
+  // The program's document: the page's, or the frame's.
+  program.document = async fn => screen.frame
+    ? page.evaluate(`(${fn})(document.querySelector('iframe').contentDocument, document.querySelector('iframe'))`)
+    : page.evaluate(`(${fn})(document, null)`);
+  await waitFor(() => program.document(doc => {
+    const element = doc && doc.getElementById('screen');
+    return !!element && !element.hidden && element.childElementCount > 0;
+  }), `${screen.name}: the program did not appear`, 60);
+  program.place = await placement(program);
+  // The first tap may come before the window takes input: tap until it took.
+  const startChart = desktopChartAt(program.place.scale * screen.ratio, 50, 500, 'slit');
+  let last;
+  await waitFor(async () => {
+    await tap(program, CLOSE_INFO);
+    last = await chartColumns(program, startChart);
+    return last.ok || await sleep(200);
+  }, () => `${screen.name}: the start chart: ${last.text}`, 30);
+  return program;
+}
+
+// Where the window stands: its screen element's box in the page's CSS
+// pixels (in a frame, moved by the frame's place) and the scale.
+async function placement(program) {
+  const box = await program.document((doc, frame) => {
+    const own = doc.getElementById('screen').getBoundingClientRect();
+    const at = frame ? frame.getBoundingClientRect() : { left: 0, top: 0 };
+    const view = frame ? { width: frame.clientWidth, height: frame.clientHeight }
+      : { width: doc.documentElement.clientWidth, height: doc.documentElement.clientHeight };
+    return { left: own.left + at.left, top: own.top + at.top, width: own.width, height: own.height,
+      inside: { left: own.left, top: own.top }, view };
+  });
+  const scale = Math.min(box.width / LAYOUT.width, box.height / LAYOUT.height);
+  return { ...box, scale, at: ([x, y]) => [box.left + x * scale, box.top + y * scale] };
+}
+
+const touch = (program, type, points) => program.session.send('Input.dispatchTouchEvent',
+  { type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4 })) });
+// Lets the program take what came (its events run in the page's turns).
+const settle = program => program.page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0))));
+// A tap at a place of the window's (its own pixels), or at a page's point.
+async function tap(program, place, pagePoint = null) {
+  const point = pagePoint ?? program.place.at(place);
+  await touch(program, 'touchStart', [point]);
+  await touch(program, 'touchEnd', []);
+  await settle(program);
+}
+
+// A field's text, read by a finger: the field takes a tap, its text is
+// selected and copied.
+async function field(program, place) {
+  return fieldText(program.page, program.place.at(place));
+}
+
+// The chart's pixels as the screen shows them, at the device's resolution.
+async function screenChart(program) {
+  const { page, place } = program;
+  const ratio = program.screen.ratio;
+  // The whole viewport, cut at the chart's device pixels.
+  const whole = PNG.sync.read(await page.screenshot({ type: 'png', captureBeyondViewport: false }));
+  const left = Math.round((place.left + CHART.x * place.scale) * ratio);
+  const top = Math.round((place.top + CHART.y * place.scale) * ratio);
+  const width = Math.min(Math.round(CHART.width * place.scale * ratio), whole.width - left);
+  const height = Math.min(Math.round(CHART.height * place.scale * ratio), whole.height - top);
+  const part = new PNG({ width, height });
+  PNG.bitblt(whole, part, left, top, width, height, 0, 0);
+  return part;
+}
+
+// The curve's pixels (black) of a picture, as a mask.
+function curveMask(png) {
+  const mask = new Uint8Array(png.width * png.height);
+  for (let i = 0; i < mask.length; i++)
+    mask[i] = png.data[i * 4] < 60 && png.data[i * 4 + 1] < 60 && png.data[i * 4 + 2] < 60 ? 1 : 0;
+  return mask;
+}
+
+// The screen's chart against the desktop's drawn at the screen's
+// resolution (expected, a file): every column of the curve within one
+// device pixel, and sharp, no colour that the desktop's chart lacks but in
+// a few pixels (a blurred enlargement mixes its colours everywhere).
+async function expectChartColumns(program, expected, what) {
+  let last;
+  await waitFor(async () => (last = await chartColumns(program, expected)).ok,
+    () => `${program.screen.name}: ${what}: ${last.text}`, 10);
+}
+async function chartColumns(program, expected) {
+  const want = PNG.sync.read(readFileSync(expected));
+  const shown = await screenChart(program);
+  const wanted = curveMask(want);
+  const drawn = curveMask(shown);
+  const at = (mask, png, x, y) => x >= 0 && y >= 0 && x < png.width && y < png.height && mask[y * png.width + x];
+  // The chart may start a fraction of a device pixel off (its place in the
+  // window is a fraction of one): the best whole shift, then each curve
+  // pixel on the screen within one device pixel of one of the desktop's.
+  let best = null;
+  for (let dx = -1; dx <= 1; dx++) {
+    for (let dy = -1; dy <= 1; dy++) {
+      let off = 0;
+      let first = null;
+      let curve = 0;
+      for (let y = 0; y < shown.height; y++) {
+        for (let x = 0; x < shown.width; x++) {
+          if (!drawn[y * shown.width + x])
+            continue;
+          curve++;
+          let near = false;
+          for (let ey = -1; ey <= 1 && !near; ey++)
+            for (let ex = -1; ex <= 1 && !near; ex++)
+              near = at(wanted, want, x + dx + ex, y + dy + ey);
+          if (!near) {
+            off++;
+            first ??= [x, y];
+          }
+        }
+      }
+      if (curve > shown.width && (!best || off < best.off))
+        best = { off, first, dx, dy, curve };
+    }
+  }
+  const colours = new Set();
+  for (let i = 0; i < want.data.length; i += 4)
+    colours.add(want.data.readUInt32BE(i));
+  let foreign = 0;
+  for (let i = 0; i < shown.data.length; i += 4)
+    if (!colours.has(shown.data.readUInt32BE(i)))
+      foreign++;
+  const share = foreign / (shown.width * shown.height);
+  const text = (best ? `${best.off} of the curve's ${best.curve} pixels more than one device pixel from the `
+    + `desktop's${best.first ? `, the first at (${best.first.join(', ')})` : ''}` : 'no curve on the screen')
+    + `; ${(share * 100).toFixed(2)} % of the pixels in colours the desktop's chart lacks (${shown.width} x `
+    + `${shown.height} shown, ${want.width} x ${want.height} expected)`;
+  return { ok: !!best && best.off === 0 && share < 0.01, text };
+}
+
+try {
+  for (const screen of SCREENS) {
+    await check(`${screen.name}: the whole window as large as fits, nothing scrolls, the chart sharp; turned, `
+      + 'the same state', async () => {
+      const program = await start(screen);
+      try {
+        const { place } = program;
+        console.log(`${screen.name}: the window at ${place.width} x ${place.height} CSS pixels, scale `
+          + `${place.scale.toFixed(4)}, ${(place.scale * screen.ratio).toFixed(4)} device pixels to its pixel`);
+        // The whole window on the screen, at its top left, as large as fits.
+        if (place.inside.left !== 0 || place.inside.top !== 0 || place.width > place.view.width
+          || place.height > place.view.height)
+          throw new Failure(`the window's box ${JSON.stringify(place)} leaves the page`);
+        if (place.view.width - place.width >= 1 && place.view.height - place.height >= 1)
+          throw new Failure(`the window could be larger: ${place.width} x ${place.height} in ${place.view.width} x `
+            + `${place.view.height}`);
+        const scrolls = await program.document(doc => {
+          const s = doc.scrollingElement;
+          return s.scrollWidth > s.clientWidth || s.scrollHeight > s.clientHeight;
+        });
+        if (scrolls)
+          throw new Failure('the page scrolls');
+        // Turned while it runs: the state stays, the chart is drawn anew.
+        for (let i = 0; i < 3; i++)
+          await tap(program, SCROLLBAR1_RIGHT);
+        await expectField(program, DURCHMESSER, '0,053');
+        await touchRead(program, [CHART.x + 407, CHART.y + 320]);
+        const angle = await field(program, WINKEL);
+        if (screen.frame)
+          return; // a frame keeps its size when the device turns
+        await program.page.setViewport({ width: screen.height, height: screen.width, deviceScaleFactor: screen.ratio,
+          hasTouch: true });
+        await waitFor(async () => {
+          const now = await placement(program);
+          return Math.abs(now.scale - place.scale) > 1e-3 ? (program.place = now) : false;
+        }, 'the window did not follow the turn', 10);
+        await expectChartColumns(program, desktopChartAt(program.place.scale * screen.ratio, 53, 500, 'slit'),
+          'the chart after the turn');
+        await expectField(program, DURCHMESSER, '0,053');
+        await expectField(program, EDIT1, '500');
+        await expectField(program, WINKEL, angle);
+        console.log(`${screen.name}, turned: scale ${program.place.scale.toFixed(4)}`);
+      } finally {
+        await program.context.close();
+      }
+    });
+  }
+
+  for (const screen of SCREENS.filter(s => s.ipad)) {
+    await check(`${screen.name}: a finger's scattered taps on the arrows step by one`, async () => {
+      const program = await start(screen);
+      try {
+        for (const [arrow, place, direction] of [['the aperture bar\'s right arrow', SCROLLBAR1_RIGHT, 1],
+          ['the aperture bar\'s left arrow', [656 + 16 + 6, 8 + 148 + 6], -1]]) {
+          const seed = Math.floor(Math.random() * 2 ** 31);
+          const gauss = normal(seed);
+          const centre = program.place.at(place);
+          // From the start's 0,050 mm up, then down from there: never at an end.
+          let value = await aperture(program);
+          let asAimed = 0;
+          for (let i = 0; i < 100; i++) {
+            const point = [centre[0] + 8 * gauss(), centre[1] + 8 * gauss()];
+            await tap(program, null, point);
+            const now = await aperture(program);
+            const step = now - value;
+            if (step !== 0 && step !== direction)
+              throw new Failure(`${arrow}, seed ${seed}, tap ${i} at (${point.map(v => v.toFixed(1)).join(', ')}): `
+                + `the value went from ${value} to ${now}`);
+            if (step === direction)
+              asAimed++;
+            value = now;
+          }
+          console.log(`${screen.name}: ${asAimed} of 100 taps on ${arrow} stepped by one (seed ${seed})`);
+          if (asAimed < 97)
+            throw new Failure(`${arrow}: ${asAimed} of 100 taps stepped by one (seed ${seed})`);
+        }
+      } finally {
+        await program.context.close();
+      }
+    });
+  }
+
+  for (const screen of SCREENS.filter(s => s.ipad || s.name === 'whiteboard')) {
+    await check(`${screen.name}: a finger drawn over the chart reads the point under its mark`, async () => {
+      const program = await start(screen);
+      try {
+        const seed = Math.floor(Math.random() * 2 ** 31);
+        const gauss = normal(seed);
+        const from = [CHART.x + 200 + Math.round(100 * Math.abs(gauss())), CHART.y + 300 + Math.round(60 * gauss())];
+        const read = await touchRead(program, from, 24, false);
+        // The mark on the screen, where the fields say.
+        const mark = await findMark(program);
+        if (!mark)
+          throw new Failure(`no mark on the screen (seed ${seed})`);
+        const expected = readout(mark.x, mark.y);
+        const angle = await field(program, WINKEL);
+        const intensity = await field(program, INTENSITAET);
+        // The finger is still down: the fields were read through the mouse's clicks.
+        if (angle !== expected.angle || intensity !== expected.intensity)
+          throw new Failure(`the mark stands on chart pixel (${mark.x}, ${mark.y}), whose values are `
+            + `${expected.angle} / ${expected.intensity}; the fields show ${angle} / ${intensity} (seed ${seed})`);
+        await touch(program, 'touchEnd', []);
+        await settle(program);
+        if (await findMark(program))
+          throw new Failure('the mark stayed after the finger was lifted');
+        if (await field(program, WINKEL) !== angle)
+          throw new Failure('the angle changed when the finger was lifted');
+        // A copy of the chart has no mark.
+        await tap(program, SPEICHERN);
+        const copy = await waitFor(() => clipboardPicture(program.page).then(file => file ?? undefined),
+          'no picture on the clipboard', 10);
+        const diff = difference(copy, desktopChartAt(1, 50, 500, 'slit'));
+        if (diff)
+          throw new Failure(`the copy differs from the desktop's chart: ${diff}`);
+        console.log(`${screen.name}: read at chart pixel (${mark.x}, ${mark.y}): ${angle} / ${intensity}; `
+          + `${read} steps of one chart pixel (seed ${seed})`);
+      } finally {
+        await program.context.close();
+      }
+    });
+  }
+
+  await check('iPad upright: two fingers zoom the page; one finger then reads exactly', async () => {
+    const program = await start(SCREENS.find(s => s.name === 'iPad upright'));
+    try {
+      const before = await program.page.evaluate(() => visualViewport.scale);
+      const [x, y] = program.place.at([CHART.x + 320, CHART.y + 340]);
+      await program.session.send('Input.synthesizePinchGesture', { x, y, scaleFactor: 2, gestureSourceType: 'touch' });
+      const after = await waitFor(async () => {
+        const scale = await program.page.evaluate(() => visualViewport.scale);
+        return scale > before * 1.5 && scale;
+      }, 'the pinch did not zoom the page', 10);
+      await expectField(program, DURCHMESSER, '0,05');
+      console.log(`zoomed from ${before} to ${after}`);
+    } finally {
+      await program.context.close();
+    }
+  });
+} finally {
+  await browser.close();
+  await server.stop();
+  await lms.stop();
+}
+finish();
+
+async function expectField(program, place, text) {
+  let shown;
+  await waitFor(async () => (shown = await field(program, place)) === text,
+    () => `${program.screen.name}: the field shows '${shown}', expected '${text}'`, 5);
+}
+
+// The aperture in micrometres, as its field shows it.
+async function aperture(program) {
+  return Math.round(Number((await field(program, DURCHMESSER)).replace(',', '.')) * 1000);
+}
+// A finger put on the chart at place (the window's pixels) and drawn to the
+// right by steps of one chart pixel: the mark moves one pixel a step.
+// Returns the steps; with lift, the finger is lifted at the end.
+async function touchRead(program, place, steps = 0, lift = true) {
+  const [x0, y0] = program.place.at(place);
+  const pixel = 1 * program.place.scale; // one of the window's pixels, in CSS pixels
+  await touch(program, 'touchStart', [[x0, y0]]);
+  await settle(program);
+  let last = await findMark(program);
+  if (!last)
+    throw new Failure('no mark under a finger on the chart');
+  for (let i = 1; i <= steps; i++) {
+    await touch(program, 'touchMove', [[x0 + i * pixel, y0]]);
+    await settle(program);
+    const mark = await findMark(program);
+    if (!mark || mark.x !== last.x + 1 || mark.y !== last.y)
+      throw new Failure(`step ${i}: the mark went from ${JSON.stringify(last)} to ${JSON.stringify(mark)}`);
+    last = mark;
+  }
+  if (lift) {
+    await touch(program, 'touchEnd', []);
+    await settle(program);
+  }
+  return steps;
+}
+
+// The mark on the screen (its colour, pure blue, the chart never has): the
+// chart pixel under its centre, or null.
+async function findMark(program) {
+  const shown = await screenChart(program);
+  let sx = 0;
+  let sy = 0;
+  let n = 0;
+  const rows = new Map();
+  const columns = new Map();
+  for (let y = 0; y < shown.height; y++) {
+    for (let x = 0; x < shown.width; x++) {
+      const i = (y * shown.width + x) * 4;
+      if (shown.data[i] === 0 && shown.data[i + 1] === 0 && shown.data[i + 2] === 255) {
+        rows.set(y, (rows.get(y) ?? 0) + 1);
+        columns.set(x, (columns.get(x) ?? 0) + 1);
+        sx += x;
+        sy += y;
+        n++;
+      }
+    }
+  }
+  if (!n)
+    return null;
+  // The horizontal arms lie in the row with the most of the mark's pixels,
+  // the vertical ones in the column with the most.
+  const most = map => [...map.entries()].reduce((a, b) => (b[1] > a[1] ? b : a))[0];
+  const ratio = program.screen.ratio;
+  const { place } = program;
+  const chartLeft = Math.round((place.left + CHART.x * place.scale) * ratio);
+  const chartTop = Math.round((place.top + CHART.y * place.scale) * ratio);
+  const device = [most(columns) + chartLeft + 0.5, most(rows) + chartTop + 0.5];
+  const x = Math.floor((device[0] / ratio - place.left) / place.scale - CHART.x);
+  const y = Math.floor((device[1] / ratio - place.top) / place.scale - CHART.y);
+  return { x, y };
+}
