@@ -9,9 +9,10 @@ unit at the end of a line, split a word in a table column too narrow for it
 (each word measured with the sheets' face, Liberation Sans), leave a lead-in
 ("… gezählt:") at the bottom of a page without what it introduces, print a
 drawing's copy blurred (below 300 dpi), or give a table row less than 7 mm
-for handwriting.
+for handwriting. The PDF's lines, as pdftotext lays them out, are read for
+the same breaks inside a formula or between a number and its unit.
 
-usage: tests/worksheets_formats.py FOLDER   (the made ondulix-*.odt/.docx)
+usage: tests/worksheets_formats.py FOLDER   (the made ondulix-*.odt/.docx/.pdf)
 """
 import re
 import struct
@@ -50,10 +51,19 @@ UNBREAKABLE = [
 ]
 
 
-def breaks(text):
-    """The places in TEXT where a line could split a formula or a unit."""
-    return [f'{name}: {text[max(0, m.start() - 12):m.end() + 12]!r}'
-            for name, pattern in UNBREAKABLE for m in pattern.finditer(text)]
+def breaks(text, at=None):
+    """The places in TEXT where a line could split a formula or a unit; with
+    AT, only those across that position (where a line did end), each pattern
+    tried from every place before it ("57,3° ·" ends a line: " ·" must not
+    hide "·" and the break)."""
+    found = []
+    for name, pattern in UNBREAKABLE:
+        if at is None:
+            matches = pattern.finditer(text)
+        else:
+            matches = [m for m in (pattern.match(text, start) for start in range(at + 1)) if m and m.end() > at]
+        found += [f'{name}: {text[max(0, m.start() - 12):m.end() + 12]!r}' for m in matches]
+    return found
 
 
 _faces = {}
@@ -533,45 +543,78 @@ class Docx:
             expect(said == FOOTERS[sheet], f'the footer says {said!r}')
 
 
-# What must hold, in each format ------------------------------------------
+# PDF ---------------------------------------------------------------------
+
+class Pdf:
+    def __init__(self, path):
+        expect(path.is_file(), f'{path} is missing')
+        text = subprocess.run(['pdftotext', '-layout', str(path), '-'], check=True, capture_output=True,
+                              text=True, encoding='utf-8').stdout
+        # Each line's pieces of text with their columns: a run of two or more
+        # spaces parts a table's cells and the columns of a drawing's labels.
+        # A page's end (form feed) parts lines as a blank line does.
+        self.lines = [[(m.start(), m.end(), m.group()) for m in re.finditer(r'\S+(?: \S+)*', line)]
+                      for line in text.replace('\f', '\n\n').splitlines()]
+
+    def unbroken(self, source, sheet):
+        # A piece of text goes on in the next line that has text in its
+        # columns (a table's other cells may stand on the lines between), up
+        # to a blank line, where a paragraph ends.
+        found = []
+        for index, pieces in enumerate(self.lines):
+            for start, end, text in pieces:
+                for below in self.lines[index + 1:]:
+                    if not below:
+                        break
+                    following = [piece for piece in below if piece[0] < end and piece[1] > start]
+                    if following:
+                        found += breaks(f'{text}\n{following[0][2]}', at=len(text))
+                        break
+        expect(not found, '; '.join(found[:6]))
+
+
+# What must hold, in each format (None: not read in that format) ----------
 
 CASES = [
-    ('A4 pages', Odt.a4, Docx.a4),
-    ('every table cell with its lines', Odt.grid, Docx.grid),
-    ("a page begun at each of the source's page breaks", Odt.page_breaks, Docx.page_breaks),
-    ('the pictures in the file, at least 108 mm wide', Odt.pictures, Docx.pictures),
-    ('lettered lists labelled "a)"', Odt.list_labels, Docx.list_labels),
-    ("the footer naming the sheet", Odt.footer, Docx.footer),
-    ('no line break inside a formula or between a number and its unit', Odt.unbroken, Docx.unbroken),
-    ("every table column as wide as its longest word", Odt.columns_fit, Docx.columns_fit),
-    ('each lead-in kept with the list, table or picture it introduces', Odt.lead_ins, Docx.lead_ins),
-    ("the drawings sharp in print (vector, or a copy of 300 dpi)", Odt.sharp_copies, Docx.sharp_copies),
-    ('table rows at least 7 mm high for handwriting (ODT)', Odt.row_heights, Docx.row_heights),
+    ('A4 pages', Odt.a4, Docx.a4, None),
+    ('every table cell with its lines', Odt.grid, Docx.grid, None),
+    ("a page begun at each of the source's page breaks", Odt.page_breaks, Docx.page_breaks, None),
+    ('the pictures in the file, at least 108 mm wide', Odt.pictures, Docx.pictures, None),
+    ('lettered lists labelled "a)"', Odt.list_labels, Docx.list_labels, None),
+    ("the footer naming the sheet", Odt.footer, Docx.footer, None),
+    ('no line break inside a formula or between a number and its unit', Odt.unbroken, Docx.unbroken,
+     Pdf.unbroken),
+    ("every table column as wide as its longest word", Odt.columns_fit, Docx.columns_fit, None),
+    ('each lead-in kept with the list, table or picture it introduces', Odt.lead_ins, Docx.lead_ins, None),
+    ("the drawings sharp in print (vector, or a copy of 300 dpi)", Odt.sharp_copies, Docx.sharp_copies, None),
+    ('table rows at least 7 mm high for handwriting (ODT)', Odt.row_heights, Docx.row_heights, None),
 ]
-FORMATS = [('odt', Odt, 1), ('docx', Docx, 2)]
+FORMATS = [('odt', Odt, 1), ('docx', Docx, 2), ('pdf', Pdf, 3)]
 
 
 def main(folder):
-    failed = 0
+    failed = total = 0
     for sheet in SHEETS:
         source = Source(sheet)
         for extension, reader, column in FORMATS:
             path = Path(folder) / f'ondulix-{sheet}.{extension}'
+            checks = [(case[0], case[column]) for case in CASES if case[column]]
+            total += len(checks)
             try:
                 document = reader(path)
-            except (OSError, zipfile.BadZipFile, ET.ParseError, KeyError) as error:
+            except (OSError, zipfile.BadZipFile, ET.ParseError, KeyError, subprocess.CalledProcessError,
+                    Fault) as error:
                 print(f'FAILED {path.name}: cannot be read: {error}')
-                failed += len(CASES)
+                failed += len(checks)
                 continue
-            for case in CASES:
+            for name, check in checks:
                 try:
-                    case[column](document, source, sheet)
-                    print(f'ok     {path.name}: {case[0]}')
+                    check(document, source, sheet)
+                    print(f'ok     {path.name}: {name}')
                 except Fault as fault:
-                    print(f'FAILED {path.name}: {case[0]}: {fault}')
+                    print(f'FAILED {path.name}: {name}: {fault}')
                     failed += 1
-    total = len(SHEETS) * len(FORMATS) * len(CASES)
-    print(f"the worksheets' ODT and DOCX: {total - failed} of {total} checks hold")
+    print(f"the worksheets' ODT, DOCX and PDF: {total - failed} of {total} checks hold")
     return 1 if failed else 0
 
 
