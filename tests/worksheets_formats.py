@@ -502,8 +502,14 @@ class Docx:
         expect(copies == source.drawings, f'{copies} drawings with a copy, the source has {source.drawings}')
 
     def row_heights(self, source, sheet):
-        # Word sizes a row to its text; only the ODT's rows are set.
-        pass
+        rows = list(self.document.iter(q('w:tr')))
+        expect(rows, 'no table row')
+        for row in rows:
+            height = row.find(f'{q("w:trPr")}/{q("w:trHeight")}')
+            expect(height is not None and height.get(q('w:hRule')) == 'atLeast'
+                   and int(height.get(q('w:val'))) / TWIPS_PER_MM >= ROW_MM - 0.05,
+                   'a table row of least height ' + ('none' if height is None else
+                                                     f'{height.get(q("w:val"))} twips ({height.get(q("w:hRule"))})'))
 
     def list_labels(self, source, sheet):
         numbering = ET.fromstring(self.zip.read('word/numbering.xml'))
@@ -587,7 +593,7 @@ CASES = [
     ("every table column as wide as its longest word", Odt.columns_fit, Docx.columns_fit, None),
     ('each lead-in kept with the list, table or picture it introduces', Odt.lead_ins, Docx.lead_ins, None),
     ("the drawings sharp in print (vector, or a copy of 300 dpi)", Odt.sharp_copies, Docx.sharp_copies, None),
-    ('table rows at least 7 mm high for handwriting (ODT)', Odt.row_heights, Docx.row_heights, None),
+    ('table rows at least 7 mm high for handwriting', Odt.row_heights, Docx.row_heights, None),
 ]
 FORMATS = [('odt', Odt, 1), ('docx', Docx, 2), ('pdf', Pdf, 3)]
 

@@ -180,10 +180,16 @@ def odt_grid(path):
 
 def docx_keep(path):
     """Every paragraph that ends with a colon before a table, a list or a
-    picture keeps with the next."""
+    picture keeps with the next; every table row, as in the ODT, is at least
+    ROW_MM high and kept on one page."""
     def change(name, text):
         if name != 'word/document.xml':
             return None
+        if len(re.findall(r'<w:tr[ >]', text)) != text.count('<w:tr>') or '<w:trHeight' in text:
+            fail(f'{path}: a table row has attributes or a height already')
+        row = f'<w:trHeight w:val="{twips(ROW_MM)}" w:hRule="atLeast"/><w:cantSplit/>'
+        text = re.sub(r'<w:tr>(<w:trPr>)?',
+                      lambda m: '<w:tr><w:trPr>' + row + ('' if m.group(1) else '</w:trPr>'), text)
         blocks = list(re.finditer(r'<w:p(?=[ >]).*?</w:p>|<w:tbl>', text, flags=re.S))
         edits = []
         for block, following in zip(blocks, blocks[1:]):
