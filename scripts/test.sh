@@ -111,8 +111,9 @@ for made in "$ONDULIX_BUILD"/worksheets-1/*; do
     cmp "$made" "$ONDULIX_BUILD/worksheets-2/${made##*/}"
 done
 echo "the same bytes: $(cd "$ONDULIX_BUILD/worksheets-1" && echo *)"
-# The ODT and DOCX as a word processor reads them: A4, the tables' lines,
-# the page breaks, the pictures' size, the lists' labels and the footer.
-ondulix_step "the worksheets' ODT and DOCX"
+# The ODT and DOCX as a word processor reads them (A4, the tables' lines and
+# rows, the page breaks, the pictures' size, the lists' labels and the
+# footer), and in all three formats no line break inside a formula or a unit.
+ondulix_step "the worksheets' formats"
 python3 "$ONDULIX_ROOT/tests/worksheets_formats.py" "$ONDULIX_BUILD/worksheets-1"
 ondulix_step_done

@@ -161,9 +161,10 @@ bool ChartView::copyToDevice(QPainter &painter) const
 
 QPoint ChartView::pixelAt(QPointF position)
 {
-    // A pointer on a pixel's edge may come through the screen's scaling a
-    // few billionths short of it: that is still the edge.
-    constexpr qreal Slack = 1e-6;
+    // A pointer on a pixel's edge may come through the screen's scaling
+    // (and the browser's single-precision positions) a few hundred
+    // thousandths short of it: that is still the edge.
+    constexpr qreal Slack = 1.0 / 1024;
     return { qFloor(position.x() + Slack), qFloor(position.y() + Slack) };
 }
 

@@ -55,6 +55,14 @@ function readout(x, y) {
   return { angle, intensity };
 }
 
+// A run's seed for a name: the same taps in every run, told in the log.
+function seedOf(name) {
+  let hash = 2166136261;
+  for (const c of name)
+    hash = Math.imul(hash ^ c.charCodeAt(0), 16777619) >>> 0;
+  return hash;
+}
+
 // A seeded generator of normal numbers (mulberry32 and Box-Muller), so that
 // a run's taps can be made again from the seed in its log.
 function normal(seed) {
@@ -277,7 +285,7 @@ try {
       try {
         for (const [arrow, place, direction] of [['the aperture bar\'s right arrow', SCROLLBAR1_RIGHT, 1],
           ['the aperture bar\'s left arrow', [656 + 16 + 6, 8 + 148 + 6], -1]]) {
-          const seed = Math.floor(Math.random() * 2 ** 31);
+          const seed = seedOf(`${screen.name}: ${arrow}`);
           const gauss = normal(seed);
           const centre = program.place.at(place);
           // From the start's 0,050 mm up, then down from there: never at an end.
@@ -309,7 +317,7 @@ try {
     await check(`${screen.name}: a finger drawn over the chart reads the point under its mark`, async () => {
       const program = await start(screen);
       try {
-        const seed = Math.floor(Math.random() * 2 ** 31);
+        const seed = seedOf(`${screen.name}: reading`);
         const gauss = normal(seed);
         const from = [CHART.x + 200 + Math.round(100 * Math.abs(gauss())), CHART.y + 300 + Math.round(60 * gauss())];
         const read = await touchRead(program, from, 24, false);
@@ -348,15 +356,43 @@ try {
   await check('iPad upright: two fingers zoom the page; one finger then reads exactly', async () => {
     const program = await start(SCREENS.find(s => s.name === 'iPad upright'));
     try {
-      const before = await program.page.evaluate(() => visualViewport.scale);
-      const [x, y] = program.place.at([CHART.x + 320, CHART.y + 340]);
-      await program.session.send('Input.synthesizePinchGesture', { x, y, scaleFactor: 2, gestureSourceType: 'touch' });
-      const after = await waitFor(async () => {
-        const scale = await program.page.evaluate(() => visualViewport.scale);
-        return scale > before * 1.5 && scale;
+      const { page, session, place } = program;
+      // The fields as a screen reader reads them (Qt's mirror of the
+      // window, once its switch is pressed): no click needed in a zoomed page.
+      const switchButton = await waitFor(() => page.$('pierce/button.hidden-visually-read-by-screen-reader'),
+        'no switch for screen readers', 5);
+      await switchButton.evaluate(button => button.click());
+      const fields = async () => {
+        const nodes = (await session.send('Accessibility.getFullAXTree')).nodes.filter(node => !node.ignored);
+        const value = name => String(nodes.find(node => node.role?.value === 'textbox' && node.name?.value === name)
+          ?.value?.value ?? '');
+        return { angle: value('Winkel in Grad'), intensity: value('Intensität in Prozent') };
+      };
+      const before = await page.evaluate(() => visualViewport.scale);
+      // The middle of chart pixel (320, 340): no rounding brings it onto a neighbour.
+      const [x, y] = place.at([CHART.x + 320.5, CHART.y + 340.5]);
+      await session.send('Input.synthesizePinchGesture', { x, y, scaleFactor: 2, gestureSourceType: 'touch' });
+      const zoom = await waitFor(async () => {
+        const view = await page.evaluate(() => ({ scale: visualViewport.scale, left: visualViewport.offsetLeft,
+          top: visualViewport.offsetTop }));
+        return view.scale > before * 1.5 && view;
       }, 'the pinch did not zoom the page', 10);
-      await expectField(program, DURCHMESSER, '0,05');
-      console.log(`zoomed from ${before} to ${after}`);
+      // One finger on the zoomed page, where the page's point (x, y) is shown.
+      const finger = [(x - zoom.left) * zoom.scale, (y - zoom.top) * zoom.scale];
+      await touch(program, 'touchStart', [finger]);
+      await settle(program);
+      // The point read: the chart pixel a finger's width (56 CSS pixels of
+      // the unzoomed page) above the finger.
+      const pixel = [320, Math.floor(340.5 - 56 / place.scale)];
+      const expected = readout(...pixel);
+      let shown;
+      await waitFor(async () => {
+        shown = await fields();
+        return shown.angle === expected.angle && shown.intensity === expected.intensity;
+      }, () => `the fields show ${shown.angle} / ${shown.intensity}, the formula at (${pixel.join(', ')}) `
+        + `${expected.angle} / ${expected.intensity}`, 5);
+      await touch(program, 'touchEnd', []);
+      console.log(`zoomed from ${before} to ${zoom.scale}; read ${shown.angle} / ${shown.intensity}`);
     } finally {
       await program.context.close();
     }
@@ -382,7 +418,9 @@ async function aperture(program) {
 // right by steps of one chart pixel: the mark moves one pixel a step.
 // Returns the steps; with lift, the finger is lifted at the end.
 async function touchRead(program, place, steps = 0, lift = true) {
-  const [x0, y0] = program.place.at(place);
+  // In the middle of a pixel, as a finger would land (not on an edge,
+  // where the page's rounding of a position could go either way).
+  const [x0, y0] = program.place.at([place[0] + 0.5, place[1] + 0.5]);
   const pixel = 1 * program.place.scale; // one of the window's pixels, in CSS pixels
   await touch(program, 'touchStart', [[x0, y0]]);
   await settle(program);
