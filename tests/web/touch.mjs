@@ -90,8 +90,10 @@ async function start(screen) {
   await context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   const page = await context.newPage();
   page.on('pageerror', error => console.log(`page error: ${error.message}`));
+  // A phone's or a tablet's browser (isMobile): it reads the page's
+  // viewport line and zooms the page at a pinch.
   await page.setViewport({ width: screen.width, height: screen.height, deviceScaleFactor: screen.ratio, hasTouch: true,
-    isMobile: false });
+    isMobile: !!screen.mobile });
   const session = await page.createCDPSession();
   await session.send('Emulation.setFocusEmulationEnabled', { enabled: true });
   await page.goto(screen.frame ? lms.upload(packageZip, screen.frame.height, screen.frame.width) : server.address,
@@ -325,11 +327,17 @@ try {
         const mark = await findMark(program);
         if (!mark)
           throw new Failure(`no mark on the screen (seed ${seed})`);
-        const expected = readout(mark.x, mark.y);
         const angle = await field(program, WINKEL);
         const intensity = await field(program, INTENSITAET);
         // The finger is still down: the fields were read through the mouse's clicks.
-        if (angle !== expected.angle || intensity !== expected.intensity)
+        // Below one device pixel to the window's, the mark is found within one pixel.
+        const slack = program.place.scale * screen.ratio < 1 ? 1 : 0;
+        const near = [];
+        for (let dx = -slack; dx <= slack; dx++)
+          for (let dy = -slack; dy <= slack; dy++)
+            near.push(readout(mark.x + dx, mark.y + dy));
+        const expected = near[Math.floor(near.length / 2)];
+        if (!near.some(values => values.angle === angle && values.intensity === intensity))
           throw new Failure(`the mark stands on chart pixel (${mark.x}, ${mark.y}), whose values are `
             + `${expected.angle} / ${expected.intensity}; the fields show ${angle} / ${intensity} (seed ${seed})`);
         await touch(program, 'touchEnd', []);
@@ -354,9 +362,22 @@ try {
   }
 
   await check('iPad upright: two fingers zoom the page; one finger then reads exactly', async () => {
-    const program = await start(SCREENS.find(s => s.name === 'iPad upright'));
+    const program = await start({ ...SCREENS.find(s => s.name === 'iPad upright'), mobile: true });
     try {
       const { page, session, place } = program;
+      const before = await page.evaluate(() => visualViewport.scale);
+      // The middle of chart pixel (320, 340): no rounding brings it onto a neighbour.
+      const [x, y] = place.at([CHART.x + 320.5, CHART.y + 340.5]);
+      // Two fingers spread apart around that point, as a hand pinches.
+      await touch(program, 'touchStart', [[x - 30, y], [x + 30, y]]);
+      for (let i = 1; i <= 10; i++)
+        await touch(program, 'touchMove', [[x - 30 - 3 * i, y], [x + 30 + 3 * i, y]]);
+      await touch(program, 'touchEnd', []);
+      const zoom = await waitFor(async () => {
+        const view = await page.evaluate(() => ({ scale: visualViewport.scale, left: visualViewport.offsetLeft,
+          top: visualViewport.offsetTop }));
+        return view.scale > before * 1.5 && view;
+      }, 'the pinch did not zoom the page', 10);
       // The fields as a screen reader reads them (Qt's mirror of the
       // window, once its switch is pressed): no click needed in a zoomed page.
       const switchButton = await waitFor(() => page.$('pierce/button.hidden-visually-read-by-screen-reader'),
@@ -368,15 +389,6 @@ try {
           ?.value?.value ?? '');
         return { angle: value('Winkel in Grad'), intensity: value('Intensität in Prozent') };
       };
-      const before = await page.evaluate(() => visualViewport.scale);
-      // The middle of chart pixel (320, 340): no rounding brings it onto a neighbour.
-      const [x, y] = place.at([CHART.x + 320.5, CHART.y + 340.5]);
-      await session.send('Input.synthesizePinchGesture', { x, y, scaleFactor: 2, gestureSourceType: 'touch' });
-      const zoom = await waitFor(async () => {
-        const view = await page.evaluate(() => ({ scale: visualViewport.scale, left: visualViewport.offsetLeft,
-          top: visualViewport.offsetTop }));
-        return view.scale > before * 1.5 && view;
-      }, 'the pinch did not zoom the page', 10);
       // One finger on the zoomed page, where the page's point (x, y) is shown.
       const finger = [(x - zoom.left) * zoom.scale, (y - zoom.top) * zoom.scale];
       await touch(program, 'touchStart', [finger]);
@@ -431,9 +443,13 @@ async function touchRead(program, place, steps = 0, lift = true) {
     await touch(program, 'touchMove', [[x0 + i * pixel, y0]]);
     await settle(program);
     const mark = await findMark(program);
-    if (!mark || mark.x !== last.x + 1 || mark.y !== last.y)
+    // Where the screen has fewer pixels than the window (a device pixel
+    // ratio below 1), two neighbours may share a device pixel: there the
+    // mark is found within one pixel of where it stands.
+    const slack = program.place.scale * program.screen.ratio < 1 ? 1 : 0;
+    if (!mark || Math.abs(mark.x - (last.x + 1)) > slack || Math.abs(mark.y - last.y) > slack)
       throw new Failure(`step ${i}: the mark went from ${JSON.stringify(last)} to ${JSON.stringify(mark)}`);
-    last = mark;
+    last = slack ? { x: last.x + 1, y: last.y } : mark;
   }
   if (lift) {
     await touch(program, 'touchEnd', []);
