@@ -2,11 +2,11 @@
 
 #include "Application.h"
 #include "ChartBackground.h"
+#include "FingerInput.h"
 #include "Units.h"
 
 #include <QBackingStore>
 #include <QScreen>
-#include <QStyleOptionSlider>
 #include <QtTest>
 
 #include <cstring>
@@ -124,18 +124,7 @@ QPoint scrollBarPart(QScrollBar *bar, QStyle::SubControl part)
 
 QRect scrollBarRect(QScrollBar *bar, QStyle::SubControl part)
 {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.subControls = QStyle::SC_All;
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.upsideDown = bar->invertedAppearance();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+    return FingerInput::scrollBarPart(bar, part);
 }
 
 const QStringList &WindowFixture::tabOrder()

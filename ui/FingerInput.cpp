@@ -34,8 +34,22 @@ QPointF nearestInside(QPointF point, const QRectF &rect)
     return { std::clamp(point.x(), inside.left(), inside.right()), std::clamp(point.y(), inside.top(), inside.bottom()) };
 }
 
-QRect scrollBarPart(const QScrollBar *bar, QStyle::SubControl part)
+} // namespace
+
+FingerInput::FingerInput(QWidget *window, ChartView *chart)
+    : QObject(window)
+    , m_window(window)
+    , m_chart(chart)
 {
+    // The window takes every touch that its controls leave, and they take
+    // none: so no touch becomes the mouse's events but here.
+    m_window->setAttribute(Qt::WA_AcceptTouchEvents);
+    m_window->installEventFilter(this);
+}
+
+QRect FingerInput::scrollBarPart(const QScrollBar *bar, QStyle::SubControl part)
+{
+    // Where the style draws it, from the bar's state as it stands.
     QStyleOptionSlider option;
     option.initFrom(bar);
     option.subControls = QStyle::SC_All;
@@ -50,19 +64,6 @@ QRect scrollBarPart(const QScrollBar *bar, QStyle::SubControl part)
     option.pageStep = bar->pageStep();
     option.upsideDown = bar->invertedAppearance();
     return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
-}
-
-} // namespace
-
-FingerInput::FingerInput(QWidget *window, ChartView *chart)
-    : QObject(window)
-    , m_window(window)
-    , m_chart(chart)
-{
-    // The window takes every touch that its controls leave, and they take
-    // none: so no touch becomes the mouse's events but here.
-    m_window->setAttribute(Qt::WA_AcceptTouchEvents);
-    m_window->installEventFilter(this);
 }
 
 qreal FingerInput::pixelsPerInch(const QWidget *window)

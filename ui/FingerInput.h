@@ -4,8 +4,10 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QStyle>
 
 class ChartView;
+class QScrollBar;
 class QTouchEvent;
 class QWidget;
 
@@ -48,6 +50,9 @@ public:
 
     /** Takes the touches of @p window, whose chart is @p chart. */
     FingerInput(QWidget *window, ChartView *chart);
+
+    /** Where @p bar's style draws its @p part, in the bar's pixels. */
+    static QRect scrollBarPart(const QScrollBar *bar, QStyle::SubControl part);
 
     /** One inch in @p window's pixels on its screen. */
     static qreal pixelsPerInch(const QWidget *window);
