@@ -9,6 +9,7 @@
 #include "WindowFixture.h"
 
 #include <QBackingStore>
+#include <QTouchEvent>
 #include <QPainter>
 #include <QPointingDevice>
 #include <QSignalSpy>
@@ -284,17 +285,25 @@ void TestFinger::reading()
     QLineEdit *angle = f->edit("Winkel");
     QLineEdit *intensity = f->edit("Intensitaet");
     const QImage picture = chart->shownImage();
-    const qreal finger = FingerInput::FingerWidth * 96 / scale(); // a finger's width in the window's pixels
+    const qreal finger_ = FingerInput::FingerWidth * 96 / scale(); // a finger's width in the window's pixels
+    const auto finger = [this](QEvent::Type type, QPointF at) {
+        const auto state = type == QEvent::TouchBegin ? QEventPoint::State::Pressed
+            : type == QEvent::TouchEnd                ? QEventPoint::State::Released
+                                                      : QEventPoint::State::Updated;
+        const QPointF global = f->form()->mapToGlobal(at);
+        QTouchEvent touch(type, m_finger, Qt::NoModifier, { QEventPoint(0, state, global, global) });
+        QCoreApplication::sendEvent(f->form(), &touch);
+    };
     const QPoint origin = chart->mapTo(f->form(), QPoint());
 
-    // A slow drag to the right, a window pixel at a time: the mark moves a
-    // chart pixel at a time, and the fields read where it stands.
-    QTest::touchEvent(window(), m_finger).press(0, origin + start, window());
+    // A slow drag to the right, a window pixel at a time, the finger in
+    // the middle of a pixel (given to the window as the platform gives a
+    // finger, fractions kept): the mark moves a chart pixel at a time, and
+    // the fields read where it stands.
+    const QPointF first = QPointF(origin + start) + QPointF(0.5, 0.5);
     for (int dx = 0; dx <= 12; ++dx) {
-        const QPoint at = origin + start + QPoint(dx, 0);
-        if (dx)
-            QTest::touchEvent(window(), m_finger).move(0, at, window());
-        const int y = int(std::floor(start.y() + (below ? finger : -finger)));
+        finger(dx ? QEvent::TouchUpdate : QEvent::TouchBegin, first + QPointF(dx, 0));
+        const int y = int(std::floor(start.y() + 0.5 + (below ? finger_ : -finger_)));
         const QPoint expected(start.x() + dx, std::clamp(y, 0, ChartMapping::Height - 1));
         QTRY_COMPARE(chart->mark(), std::optional<QPoint>(expected));
         const QString shownAngle = angle->text();
@@ -314,7 +323,7 @@ void TestFinger::reading()
     // Lifting the finger: the mark goes, the values stay.
     const QString lastAngle = angle->text();
     const QString lastIntensity = intensity->text();
-    QTest::touchEvent(window(), m_finger).release(0, origin + start + QPoint(12, 0), window());
+    finger(QEvent::TouchEnd, first + QPointF(12, 0));
     QTRY_VERIFY(!chart->mark());
     QCOMPARE(angle->text(), lastAngle);
     QCOMPARE(intensity->text(), lastIntensity);
