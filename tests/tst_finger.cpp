@@ -66,6 +66,7 @@ class TestFinger : public WindowTestCase
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void taps_data();
@@ -98,6 +99,13 @@ void TestFinger::initTestCase()
 {
     WindowTestCase::initTestCase();
     m_finger = QTest::createTouchDevice();
+}
+
+void TestFinger::cleanupTestCase()
+{
+    // The toolkit keeps a test's touch screen until it is deleted.
+    delete m_finger;
+    m_finger = nullptr;
 }
 
 void TestFinger::init()
