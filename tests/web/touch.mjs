@@ -25,9 +25,9 @@ import { readFileSync } from 'node:fs';
 import { PNG } from 'pngjs';
 import {
   CHART, CLOSE_INFO, DURCHMESSER, EDIT1, INTENSITAET, LAYOUT, SCROLLBAR1_RIGHT, SPEICHERN, WINKEL, Failure, check,
-  chromium, clipboardPicture, desktopChartAt, difference, fieldText, finish, saveBytes, serve, sleep, waitFor,
+  chromium, clipboardPicture, desktopChartAt, difference, fieldText, finish, serve, sleep, waitFor,
 } from './lib.mjs';
-import { HEADER, SIDE, platform } from './platform.mjs';
+import { platform } from './platform.mjs';
 
 // The screens: CSS pixels and device pixel ratio; a frame is a learning
 // platform's (Moodle's player shows a package in such a frame on an iPad
