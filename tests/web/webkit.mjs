@@ -24,9 +24,11 @@ if (!miniBrowser)
   throw new Error('no MiniBrowser of WebKitGTK (Debian package: webkit2gtk-driver)');
 
 // A crashed web process can leave a WebDriver call waiting for ever: the
-// whole test has ten minutes.
+// whole test has ten minutes. Should it run out, the log says what still
+// holds the test open.
 setTimeout(() => {
-  console.log('FAIL WebKit: the test did not end within ten minutes');
+  console.log('FAIL WebKit: the test did not end within ten minutes; still open: '
+    + `${process.getActiveResourcesInfo().join(', ')}; drivers' processes: ${[...drivers].map(d => d.pid).join(', ')}`);
   process.exit(1);
 }, 600_000).unref();
 
@@ -41,15 +43,15 @@ const freePort = () => new Promise(resolve => {
   });
 });
 
-// WebKitGTK 2.54's web process now and then aborted in Skia's compiler of
-// its own GPU shaders (seen once in some twenty runs, as a new session
-// opened the page: "[skia] ... fatal error: "error: 1: integer is too large:
-// 255"", then "WebProcess CRASHED"). The browser here has no GPU: it draws
-// with Skia's software path (WEBKIT_SKIA_ENABLE_CPU_RENDERING), as WebKitGTK
-// does on a machine without usable graphics drivers, and so keeps off the
-// GPU path where the abort was seen (20 runs since, none aborted). Should
-// the abort still come, a check that failed with it in the browser's log
-// runs once more; any other failure, and any other crash, fails at once.
+// WebKitGTK 2.54's web process now and then aborts as Skia compiles one of
+// WebKit's own colour filters ("[skia] ... fatal error: "error: 1: integer
+// is too large: 255"", then "WebProcess CRASHED"), as a session opens the
+// page. It is the engine's fault, and it comes on Skia's software path
+// (WEBKIT_SKIA_ENABLE_CPU_RENDERING, as on a machine without usable
+// graphics drivers, which this one is) as well as on the GPU's: in about
+// one session of twenty on one machine, in two of five in one run on
+// another. A check that failed with it in the browser's log runs once
+// more; any other failure, and any other crash, fails at once.
 let skiaAborted = false;
 const drivers = new Set();
 const skiaAbort = /\[skia\].*fatal error/;
@@ -59,13 +61,24 @@ const skiaAbort = /\[skia\].*fatal error/;
 async function webkit(language) {
   const port = await freePort();
   const locale = language.replace('-', '_');
+  // The driver leads a process group of its own, which its MiniBrowser and
+  // the browser's web and network processes join: they inherit its error
+  // output, and one of them left behind would hold that pipe, and this
+  // test, open. Ending the driver ends the whole group.
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    detached: true,
     stdio: ['ignore', 'ignore', 'pipe'],
     env: { ...process.env, DISPLAY: screen.display, LANGUAGE: locale, ...localeEnvironment(language),
       WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' },
   });
   drivers.add(driver);
-  driver.on('exit', () => drivers.delete(driver));
+  driver.end = () => {
+    try {
+      process.kill(-driver.pid, 'SIGKILL');
+    } catch { } // the group has ended
+    driver.stderr.destroy();
+    drivers.delete(driver);
+  };
   let tail = ''; // a line may come in two chunks
   driver.stderr.on('data', chunk => {
     process.stderr.write(chunk);
@@ -91,7 +104,7 @@ async function webkit(language) {
   const close = page.close.bind(page);
   page.close = async () => {
     await close().catch(() => {});
-    driver.kill();
+    driver.end();
   };
   return page;
 }
@@ -145,9 +158,8 @@ try {
     await packageSession(page, copied);
   });
 } finally {
-  // A driver whose browser crashed may not end when asked.
   for (const driver of drivers)
-    driver.kill('SIGKILL');
+    driver.end();
   server.stop();
   screen.stop();
 }
