@@ -8,50 +8,39 @@
 // type by the file's extension where the platform knows it and
 // application/octet-stream for every other (.wasm, .gz), kept by the
 // browser for a day. The server counts the bytes it sends for each path.
-import { readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
-import { extname } from 'node:path';
+import { tmpdir } from 'node:os';
+import { extname, join } from 'node:path';
 import { COURSE, LAYOUT, endToEnd, openFramed } from './lib.mjs';
-import { crc32, inflateRawSync } from 'node:zlib';
 
-// A zip's files, in the order of its central directory: [{ name, bytes }],
-// each checked as an unzip program checks it (its local header, its size,
-// its CRC).
+// A program of Debian's unzip package, its output as text.
+function unzipTool(program, args) {
+  const run = spawnSync(program, args, { encoding: 'utf8', maxBuffer: 1 << 24 });
+  if (run.error)
+    throw new Error(`${program} did not run: ${run.error.message} (Debian package: unzip)`);
+  if (run.status !== 0)
+    throw new Error(`${program} ${args.join(' ')}: ${run.stdout}${run.stderr}`);
+  return run.stdout;
+}
+
+// A zip's files, in the order of its central directory (zipinfo -1):
+// [{ name, bytes }], after unzip -t has checked each one (its local header,
+// its size, its CRC).
 export function unzip(zip) {
-  let end = zip.length - 22;
-  while (end >= 0 && zip.readUInt32LE(end) !== 0x06054b50)
-    end--;
-  if (end < 0)
-    throw new Error('not a zip archive');
-  const count = zip.readUInt16LE(end + 10);
-  let at = zip.readUInt32LE(end + 16);
-  const files = [];
-  for (let i = 0; i < count; i++) {
-    if (zip.readUInt32LE(at) !== 0x02014b50)
-      throw new Error('a broken central directory');
-    const method = zip.readUInt16LE(at + 10);
-    const packed = zip.readUInt32LE(at + 20);
-    const size = zip.readUInt32LE(at + 24);
-    const nameLength = zip.readUInt16LE(at + 28);
-    const more = zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
-    const local = zip.readUInt32LE(at + 42);
-    const name = zip.toString('utf8', at + 46, at + 46 + nameLength);
-    if (zip.readUInt32LE(local) !== 0x04034b50)
-      throw new Error(`${name}: no local header where the directory says`);
-    const data = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
-    const stored = zip.subarray(data, data + packed);
-    if (method !== 0 && method !== 8)
-      throw new Error(`${name}: compression method ${method}`);
-    const bytes = method === 0 ? stored : inflateRawSync(stored);
-    if (bytes.length !== size)
-      throw new Error(`${name}: ${bytes.length} bytes unpacked, ${size} listed`);
-    if (crc32(bytes) !== zip.readUInt32LE(at + 16))
-      throw new Error(`${name}: its CRC does not match`);
-    files.push({ name, bytes });
-    at += 46 + nameLength + more;
+  const folder = mkdtempSync(join(tmpdir(), 'ondulix-zip-'));
+  try {
+    const archive = join(folder, 'package.zip');
+    writeFileSync(archive, zip);
+    unzipTool('unzip', ['-tqq', archive]);
+    const names = unzipTool('zipinfo', ['-1', archive]).split('\n').filter(name => name !== '');
+    unzipTool('unzip', ['-qq', archive, '-d', join(folder, 'files')]);
+    return names.map(name => ({ name, bytes: readFileSync(join(folder, 'files', name)) }));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
   }
-  return files;
 }
 
 const TYPES = {
