@@ -59,14 +59,12 @@ if [[ ${1:-} == --release ]]; then
     log=$logs/$release.log
     share=$logs/$release
     mkdir -p "$share"
-    # Debian 13 makes the run's longest path: Qt for WebAssembly, then the
-    # web edition's tests. The other release's builds yield to its builds
-    # (its tests keep their priority), where the kernel does not group
-    # processes by session; with autogroups each root has an equal share.
-    build_nice=10
-    [[ $release == trixie ]] || build_nice=15
+    # Each release runs in a session of its own (setsid below): where the
+    # kernel groups processes by session (autogroups, Debian's default and
+    # this machine's), each has an equal share of the processors, and a
+    # nice level would order a release's processes only among themselves.
     if ! in_fresh_root "$log" --share "$share" "$release" \
-        "ONDULIX_BUILD_NICE=$build_nice scripts/test.sh && cd build && cpack -G DEB -B /share/pkg > /share/cpack.log"; then
+        "scripts/test.sh && cd build && cpack -G DEB -B /share/pkg > /share/cpack.log"; then
         echo "scripts/test.sh" > "$logs/$release.failed"
         exit 1
     fi

@@ -13,11 +13,13 @@ ondulix_on_debian 13 && web=1
 # desktop's builds and tests: Qt for WebAssembly first, when the cache lacks
 # it, then the program and its site. Its tests wait for it. It is the
 # longest path of the run, and runs in a session of its own: where the
-# kernel groups processes by session (autogroups, as on CI's machine), it
-# gets as large a share of the processors as the rest of this script, and
-# its nice level orders it only against its own processes; elsewhere the
-# level puts it before the desktop's builds and below the tests. However
-# the script ends, the build ends with it.
+# kernel groups processes by session (autogroups, Debian's default and CI's
+# machine), it gets as large a share of the processors as the rest of this
+# script. No nice level orders it: there the kernel weighs a nice level
+# only against the processes of the same session (two busy loops on one
+# processor, one at nice 10: in one session it gets a tenth of the time, in
+# a session of its own no less than the other). However the script ends,
+# the build ends with it.
 web_pid=
 web_log=$(mktemp)
 finish() {
@@ -37,7 +39,7 @@ if [[ -n $web ]]; then
     ondulix_step "the packages installed (the web edition's build)"
     ondulix_install_packages web
     ondulix_step_done
-    setsid nice -n 5 "$ONDULIX_ROOT/scripts/web.sh" build > "$web_log" 2>&1 &
+    setsid "$ONDULIX_ROOT/scripts/web.sh" build > "$web_log" 2>&1 &
     web_pid=$!
 fi
 ondulix_step "the packages installed"
@@ -57,15 +59,11 @@ if [[ -n ${CI:-} && -n ${CCACHE_DIR:-} ]]; then
     ccache --zero-stats > /dev/null
 fi
 
-# The builds run below the tests' priority, so that a test's waits hold
-# beside a build (also another root's, where CI runs two at once).
-# ONDULIX_BUILD_NICE lowers them further (scripts/ci.sh, for the release
-# whose builds yield to the other's where the kernel does not group
-# processes by session).
-build_nice=${ONDULIX_BUILD_NICE:-10}
+# (The builds and the tests take turns in this session: a nice level would
+# order them against nothing.)
 ondulix_step "the build (release)"
 cmake -S "$ONDULIX_ROOT" -B "$ONDULIX_BUILD" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
-nice -n "$build_nice" cmake --build "$ONDULIX_BUILD" --parallel "$(nproc)"
+cmake --build "$ONDULIX_BUILD" --parallel "$(nproc)"
 ondulix_step "the tests (release)"
 (cd "$ONDULIX_BUILD" && ctest --output-on-failure --timeout 600 --parallel "$(nproc)")
 
@@ -73,7 +71,7 @@ ondulix_step "the build (sanitizers)"
 sanitized=${ONDULIX_BUILD}-sanitize
 cmake -S "$ONDULIX_ROOT" -B "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDULIX_SANITIZE=ON \
     -DONDULIX_BUILD_BENCH=OFF "${launcher[@]}"
-nice -n "$build_nice" cmake --build "$sanitized" --parallel "$(nproc)"
+cmake --build "$sanitized" --parallel "$(nproc)"
 ((${#launcher[@]} == 0)) || ccache --show-stats
 ondulix_step "the tests (sanitizers)"
 (
