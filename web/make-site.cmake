@@ -38,7 +38,9 @@ endfunction()
 
 # A text as a JavaScript string literal that none of its characters can end
 # early: backslashes, quotes and line breaks escaped, and each < too, so
-# that no </script or <!-- stands in the page's script.
+# that no </script or <!-- stands in the page's script. (By hand: CMake has
+# no such escape, and node's JSON.stringify writes double quotes and leaves
+# < as it is, which would change the pages' bytes.)
 function(js_string text variable)
   string(REPLACE "\\" "\\\\" text "${text}")
   string(REPLACE "'" "\\'" text "${text}")
@@ -58,15 +60,15 @@ function(base64 file variable)
   set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
 
-# A file's gzip and brotli copies, both made at once (each compressor uses
-# one core).
+# A file's gzip and brotli copies (NAME.gz, NAME.br), both made at once:
+# execute_process runs its commands side by side, as a pipeline (through
+# which neither sends anything), and each compressor uses one core.
 function(compress name)
-  execute_process(COMMAND sh -c [[
-      "$1" --i5 -c "$3" > "$3.gz" & gzip=$!
-      "$2" -q 11 -k -f "$3" && wait "$gzip"]] sh ${ZOPFLI} ${BROTLI} ${SITE}/${name}
-    RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "compressing ${name} failed")
+  execute_process(COMMAND ${ZOPFLI} --i5 ${SITE}/${name}
+    COMMAND ${BROTLI} -q 11 -k -f ${SITE}/${name}
+    RESULTS_VARIABLE results)
+  if(NOT results STREQUAL "0;0")
+    message(FATAL_ERROR "compressing ${name} failed: ${results}")
   endif()
 endfunction()
 
@@ -85,6 +87,16 @@ foreach(name ${PAGE_FILES})
   endif()
 endforeach()
 
+# The advice that each edition's page gives after a failed start, as text
+# (make-site.mjs passes others, to see that any text reaches the page as
+# written).
+if(NOT DEFINED SITE_RETRY_TEXT)
+  set(SITE_RETRY_TEXT "Bitte prüfen Sie die Verbindung und laden Sie die Seite neu.")
+endif()
+if(NOT DEFINED FILE_RETRY_TEXT)
+  set(FILE_RETRY_TEXT "Bitte öffnen Sie die Datei in einem aktuellen Browser.")
+endif()
+
 # What each edition puts into the page: site_* for the site, file_* for
 # Ondulix.html, where nothing points outside it.
 set(site_PAGE_LINKS [[
@@ -92,7 +104,7 @@ set(site_PAGE_LINKS [[
   <link rel="icon" href="ondulix.svg" type="image/svg+xml">
   <link rel="icon" href="icon-192.png" type="image/png" sizes="192x192">
   <link rel="apple-touch-icon" href="icon-192.png">]])
-js_string("Bitte prüfen Sie die Verbindung und laden Sie die Seite neu." site_RETRY_ADVICE)
+js_string("${SITE_RETRY_TEXT}" site_RETRY_ADVICE)
 set(site_NEEDS_UNPACKING false)
 # The site's loader, for a server that serves the program's code as the
 # browser asks for it (packed=false), or for a learning platform that
@@ -115,7 +127,7 @@ site_loader(true package_PAGE_LOADER)
 
 base64(${SITE}/ondulix.svg icon)
 set(file_PAGE_LINKS "  <link rel=\"icon\" href=\"data:image/svg+xml;base64,${icon}\" type=\"image/svg+xml\">")
-js_string("Bitte öffnen Sie die Datei in einem aktuellen Browser." file_RETRY_ADVICE)
+js_string("${FILE_RETRY_TEXT}" file_RETRY_ADVICE)
 set(file_NEEDS_UNPACKING true)
 base64(${SITE}/ondulix.wasm.gz program)
 inline_script(${SITE}/ondulix.js program_script)
@@ -229,11 +241,21 @@ if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(epoch $ENV{SOURCE_DATE_EPOCH})
 endif()
 file(REMOVE ${PACKAGE})
-# (zip takes further options from the environment: none are let in.)
-execute_process(COMMAND sh -c [[
-    cd "$1" && chmod 0644 -- * && touch -d "@$2" -- * && zip=$3 && shift 3 && unset ZIPOPT ZIP &&
-    TZ=UTC exec "$0" -X -q -9 "$zip" "$@"]] ${ZIP} ${PACKAGE_DIR} ${epoch} ${PACKAGE}
-    imsmanifest.xml ${package_files}
+set(zip_files imsmanifest.xml ${package_files})
+list(TRANSFORM zip_files PREPEND ${PACKAGE_DIR}/ OUTPUT_VARIABLE zip_paths)
+file(CHMOD ${zip_paths} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# (CMake sets no file's time: touch does.)
+execute_process(COMMAND touch -d @${epoch} -- ${zip_paths} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "touch of the package's files failed")
+endif()
+# Info-ZIP's zip, not file(ARCHIVE_CREATE): libarchive writes other bytes (its
+# own deflate and extra fields). zip stores local times, so in UTC; -X leaves
+# out the owners and other times; the files go in the order given. zip takes
+# further options from the environment: none are let in.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=ZIPOPT --unset=ZIP TZ=UTC
+    ${ZIP} -X -q -9 ${PACKAGE} ${zip_files}
+  WORKING_DIRECTORY ${PACKAGE_DIR}
   RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "zip of the package ${PACKAGE} failed")

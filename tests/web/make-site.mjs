@@ -15,7 +15,6 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { Failure, check, chromium, finish, serve, waitFor, work } from './lib.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '../..');
-const script = readFileSync(join(root, 'web/make-site.cmake'), 'utf8');
 // The page's files as web/CMakeLists.txt names them.
 const pageFiles = readFileSync(join(root, 'web/CMakeLists.txt'), 'utf8').match(/set\(page_files ([^)]*)\)/)[1]
   .trim().split(/\s+/).join(',');
@@ -26,14 +25,9 @@ const standIn = {
   'ondulix.wasm': Buffer.from([0, 97, 115, 109, 1, 0, 0, 0]),
 };
 
-// A text as a CMake quoted argument.
-const cmakeQuoted = text => `"${text.replace(/[\\"$]/g, '\\$&').replace(/\n/g, '\\n')}"`;
-// The advice after a failed start, in make-site.cmake, for the edition
-// (site or file).
-const advice = edition => new RegExp(`js_string\\(("(?:[^"\\\\]|\\\\.)*") ${edition}_RETRY_ADVICE\\)`);
-
 // Runs make-site.cmake with the program's files changed by program and the
-// advice of each edition replaced by texts: { status, output, site, single, version }.
+// advice after a failed start of each edition (site, file) replaced by
+// texts: { status, output, site, single, version }.
 let builds = 0;
 // With elsewhere, as on another machine: another time zone and umask, and
 // the program's files with other times.
@@ -46,19 +40,13 @@ function makeSite({ program = {}, texts = {}, elsewhere = false } = {}) {
     if (elsewhere)
       utimesSync(join(programDir, name), new Date('2031-07-04T13:37:00Z'), new Date('2031-07-04T13:37:00Z'));
   }
-  let edited = script;
-  for (const [edition, text] of Object.entries(texts)) {
-    if (!advice(edition).test(edited))
-      throw new Failure(`make-site.cmake gives the ${edition}'s advice no longer as the test reads it`);
-    edited = edited.replace(advice(edition), (_, quoted) => `js_string(${cmakeQuoted(text)} ${edition}_RETRY_ADVICE)`);
-  }
-  writeFileSync(join(folder, 'make-site.cmake'), edited);
+  const advice = Object.entries(texts).map(([edition, text]) => `-D${edition.toUpperCase()}_RETRY_TEXT=${text}`);
   const site = join(folder, 'site');
   const single = join(folder, 'Ondulix.html');
   const run = spawnSync('sh', ['-c', `umask ${elsewhere ? '027' : '022'} && exec "$@"`, 'sh', 'cmake', `-DSITE=${site}`, `-DSINGLE=${single}`, '-DZOPFLI=zopfli', '-DBROTLI=brotli',
     `-DPROGRAM_DIR=${programDir}`, `-DPAGE_DIR=${join(root, 'web')}`, `-DICON=${join(root, 'resources/ondulix.svg')}`,
     `-DPAGE_FILES=${pageFiles}`, `-DPACKAGE=${join(folder, 'package.zip')}`, `-DPACKAGE_DIR=${join(folder, 'lernpaket')}`,
-    '-DZIP=zip', '-DPACKAGE_VERSION=1.0.0', '-P', join(folder, 'make-site.cmake')],
+    '-DZIP=zip', '-DPACKAGE_VERSION=1.0.0', ...advice, '-P', join(root, 'web/make-site.cmake')],
   { encoding: 'utf8', env: { ...process.env, TZ: elsewhere ? 'Pacific/Auckland' : 'UTC' } });
   const result = { status: run.status, output: `${run.stdout}${run.stderr}`, site, single, package: join(folder, 'package.zip') };
   if (run.status === 0) {
