@@ -120,14 +120,19 @@ for file in "${files[@]}"; do
     [[ -s dist/$file ]] || fail "dist/$file is missing"
 done
 # LIESMICH names the version and each file's size, as a teacher reads it
-# before an upload: in MB with a decimal comma, rounded up.
+# before an upload: in MB with a decimal comma, rounded up;
 sizes=()
 for file in "${files[@]}"; do
     sizes+=(-e "s/@SIZE:$file@/$(stat -c %s "dist/$file" | awk '{ printf "%.1f", int(($1 + 99999) / 100000) / 10 }' | tr . ,) MB/g")
 done
-git show HEAD:packaging/LIESMICH.txt | sed -e "s/@VERSION@/$version/g" "${sizes[@]}" > dist/LIESMICH.txt
+# and the scroll bars' ranges, as the window's design has them.
+git show HEAD:packaging/LIESMICH.txt > "$work/LIESMICH.txt"
+git show HEAD:ui/Unit1.ui > "$work/Unit1.ui"
+cmake -DUI="$work/Unit1.ui" -DINPUT="$work/LIESMICH.txt" -DOUTPUT="$work/LIESMICH-ranges.txt" \
+    -P "$project/cmake/ScrollBarRanges.cmake"
+sed -e "s/@VERSION@/$version/g" "${sizes[@]}" "$work/LIESMICH-ranges.txt" > dist/LIESMICH.txt
 [[ -s dist/LIESMICH.txt ]] || fail "dist/LIESMICH.txt is missing"
-! grep -n '@[A-Z]*[:@]' dist/LIESMICH.txt || fail "LIESMICH.txt holds a placeholder that was not filled in"
+! grep -n '@[A-Z_]*[:@]' dist/LIESMICH.txt || fail "LIESMICH.txt holds a placeholder that was not filled in"
 sums=$(cd dist && ls | LC_ALL=C sort | xargs sha256sum)
 echo "$sums" > dist/SHA256SUMS
 chmod 0644 dist/*

@@ -73,11 +73,13 @@ for sheet in arbeitsblaetter loesungen; do
     text=$(pandoc --from=markdown --to=plain --wrap=none --lua-filter="$sheets/worksheets.lua" "$sheets/$sheet.md")
     misspelled "docs/worksheets/$sheet.md" "$text"
 done
-# LIESMICH.txt without what is no German text: the commands to type, which
+# LIESMICH.txt with the scroll bars' ranges filled in, as the release has
+# it, and without what is no German text: the commands to type, which
 # stand indented on lines of their own, the embed code, and file names.
+cmake -DINPUT="$root/packaging/LIESMICH.txt" -DOUTPUT="$own/LIESMICH.txt" -P "$root/cmake/ScrollBarRanges.cmake"
 misspelled packaging/LIESMICH.txt "$(sed -E -e 's/(^| )(sudo|sha256sum) .*$//' -e '/^<iframe /d' \
     -e 's/[^[:space:]]*[[:alnum:]][._@~][[:alnum:]@][^[:space:]]*//g' -e 's/\<[A-Z]+[0-9]+[A-Z]+\>//g' \
-    "$root/packaging/LIESMICH.txt")"
+    "$own/LIESMICH.txt")"
 if ((status == 0)); then
     echo "the worksheets' text: every reading used, every word known"
 fi

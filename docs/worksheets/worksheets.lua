@@ -8,6 +8,9 @@
 --   [KEY]{.durchmesser}        the diameter in mm that the reading's angle gives
 --   [APERTURE/D/LAMBDA/FEATURE]{.formel}
 --                              the angle in degrees by the textbook's formula
+--   [BAR/PROPERTY]{.schieber}  a scroll bar's minimum, maximum, singleStep or
+--                              pageStep (ScrollBar2/maximum) as its field shows
+--                              it, from the window's design, ui/Unit1.ui
 --   ::: {.ablesungen task="M1"}
 --   :::                        a table of every reading of a task
 --   ::: seitenumbruch
@@ -60,6 +63,30 @@ do
   file:close()
 end
 
+-- The window's design, for its scroll bars' ranges and steps.
+local design
+do
+  local file = io.open(here .. '/../../ui/Unit1.ui', 'r') or fail('cannot read ui/Unit1.ui')
+  design = file:read('a')
+  file:close()
+end
+-- A property of a scroll bar in ui/Unit1.ui, as the text of its field: the
+-- bar's number times its displayScale, with the decimals that scale has and
+-- no trailing zeros (ScrollBar1/maximum: 300 µm, „0,3“).
+local function scrollBarText(key)
+  local bar, property = key:match('^(ScrollBar%d)/(%a+)$')
+  if not property then fail('not BAR/PROPERTY: ' .. key) end
+  local start = design:find('name="' .. bar .. '"', 1, true) or fail('ui/Unit1.ui has no ' .. bar)
+  local widget = design:sub(start, (design:find('<widget ', start, true) or 0) - 1)
+  local value = widget:match('<property name="' .. property .. '"[^>]*>%s*<number>(%-?%d+)</number>')
+    or fail('ui/Unit1.ui: ' .. bar .. ' has no ' .. property)
+  local scale = widget:match('<property name="displayScale"[^>]*>%s*<double>([^<]*)</double>') or '1'
+  local decimals = #(scale:match('%.(%d*)$') or '')
+  local text = string.format('%.' .. decimals .. 'f', tonumber(value) * tonumber(scale))
+  if decimals > 0 then text = text:gsub('0+$', ''):gsub('%.$', '') end
+  return (text:gsub('%.', ','))
+end
+
 local function number(text) -- German decimal text to a number
   return tonumber((text:gsub(',', '.'))) or fail('not a number: ' .. text)
 end
@@ -86,6 +113,7 @@ end
 
 local spans = {
   wert = function(key) return reading(key).value end,
+  schieber = scrollBarText,
   formel = function(key)
     local aperture, diameter, wavelength, feature = key:match('^([^/]+)/([^/]+)/([^/]+)/([^/]+)$')
     if not feature then fail('not APERTURE/D/LAMBDA/FEATURE: ' .. key) end
