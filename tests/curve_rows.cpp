@@ -6,6 +6,7 @@
 // browser build (run under node) must print the same table.
 // usage: curve_rows [SAMPLE]   (default 97)
 #include "CurveTracer.h"
+#include "ScrollBarRanges.h"
 #include "Units.h"
 
 #include <cstdint>
@@ -31,8 +32,9 @@ int main(int argc, char *argv[])
 {
     const int sample = argc > 1 ? std::atoi(argv[1]) : 97;
     int pair = 0;
-    for (int micrometres = 20; micrometres <= 300; ++micrometres) {
-        for (int nanometres = 400; nanometres <= 650; ++nanometres, ++pair) {
+    using namespace ScrollBarRanges;
+    for (int micrometres = ApertureMinimum; micrometres <= ApertureMaximum; ++micrometres) {
+        for (int nanometres = WavelengthMinimum; nanometres <= WavelengthMaximum; ++nanometres, ++pair) {
             const long double diameter = Units::fromMicrometres(micrometres);
             const long double wavelength = Units::fromNanometres(nanometres);
             std::printf("%d %d %016llx %016llx\n", micrometres, nanometres,

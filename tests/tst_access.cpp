@@ -1,3 +1,4 @@
+#include "ScrollBarRanges.h"
 #include "WindowFixture.h"
 
 #include <QAccessible>
@@ -80,7 +81,9 @@ void TestAccess::scrollBarsAnnounceTheirField_data()
     QTest::newRow("aperture 51") << "ScrollBar1" << 51 << "0,051 mm" << 0.051;
     QTest::newRow("aperture 123") << "ScrollBar1" << 123 << "0,123 mm" << 0.123;
     QTest::newRow("wavelength at start") << "ScrollBar2" << 500 << "500 nm" << 500.0;
-    QTest::newRow("wavelength 650") << "ScrollBar2" << 650 << "650 nm" << 650.0;
+    QTest::newRow("wavelength at the end") << "ScrollBar2" << ScrollBarRanges::WavelengthMaximum
+                                           << QStringLiteral("%1 nm").arg(ScrollBarRanges::WavelengthMaximum)
+                                           << double(ScrollBarRanges::WavelengthMaximum);
 }
 
 void TestAccess::scrollBarsAnnounceTheirField()
@@ -199,7 +202,8 @@ void TestAccess::keyboardAlone()
     QCOMPARE(QApplication::focusWidget(), f->widget("ScrollBar2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
-    QCOMPARE(f->edit("Edit1")->text(), QStringLiteral("640"));
+    const QScrollBar *wavelength = f->scrollBar("ScrollBar2");
+    QCOMPARE(f->edit("Edit1")->text(), QString::number(wavelength->maximum() - wavelength->pageStep()));
 }
 
 void TestAccess::infoPanelKeepsTheKeyboard_data()

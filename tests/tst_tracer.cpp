@@ -1,5 +1,6 @@
 #include "CurveTracer.h"
 #include "Intensity.h"
+#include "ScrollBarRanges.h"
 #include "Units.h"
 
 #include <QtTest>
@@ -97,11 +98,12 @@ void TestTracer::fastCurveMatchesExact()
         const long double l = Units::fromNanometres(nanometres);
         return computeCurveFast(c, d, l) == computeCurveExact(curveKind(c).intensity, d, l);
     };
-    for (int um = 20; um <= 300; ++um)
-        for (int nm : { 400, 537, 650 })
+    using namespace ScrollBarRanges;
+    for (int um = ApertureMinimum; um <= ApertureMaximum; ++um)
+        for (int nm : { WavelengthMinimum, 537, WavelengthMaximum })
             QVERIFY2(check(um, nm), qPrintable(QString("D = %1 um, lambda = %2 nm").arg(um).arg(nm)));
-    for (int nm = 400; nm <= 650; ++nm)
-        for (int um : { 20, 50, 300 })
+    for (int nm = WavelengthMinimum; nm <= WavelengthMaximum; ++nm)
+        for (int um : { ApertureMinimum, 50, ApertureMaximum })
             QVERIFY2(check(um, nm), qPrintable(QString("D = %1 um, lambda = %2 nm").arg(um).arg(nm)));
 }
 

@@ -1,5 +1,6 @@
 #include "NumberFormat.h"
 #include "QtTranslation.h"
+#include "ScrollBarRanges.h"
 #include "Units.h"
 #include "WindowFixture.h"
 
@@ -20,6 +21,8 @@ namespace {
 
 const QLocale German(QLocale::German, QLocale::Germany);
 const QLocale English(QLocale::English, QLocale::UnitedStates);
+
+using namespace ScrollBarRanges;
 
 } // namespace
 
@@ -68,10 +71,12 @@ void TestWindow::startState()
 
     QScrollBar *s1 = f->scrollBar("ScrollBar1");
     QScrollBar *s2 = f->scrollBar("ScrollBar2");
+    // The window keeps the design's ranges and steps, as the build read them
+    // for the documents and the tests' tables.
     QCOMPARE(QList<int>({ s1->minimum(), s1->maximum(), s1->value(), s1->singleStep(), s1->pageStep() }),
-        QList<int>({ 20, 300, 50, 1, 10 }));
+        QList<int>({ ApertureMinimum, ApertureMaximum, 50, ApertureSingleStep, AperturePageStep }));
     QCOMPARE(QList<int>({ s2->minimum(), s2->maximum(), s2->value(), s2->singleStep(), s2->pageStep() }),
-        QList<int>({ 400, 650, 500, 1, 10 }));
+        QList<int>({ WavelengthMinimum, WavelengthMaximum, 500, WavelengthSingleStep, WavelengthPageStep }));
     QCOMPARE(f->chart()->cursor().shape(), Qt::CrossCursor);
 
     // Nothing is traced until the chart is first painted, when the info
@@ -223,7 +228,7 @@ void TestWindow::fieldTexts_data()
             QTest::addRow("%s ScrollBar1 %d", name, position)
                 << locale << "ScrollBar1" << position << "Durchmesser" << QString::fromLatin1(text).replace('#', sep);
         }
-        for (int position : { 400, 650, 517 })
+        for (int position : { WavelengthMinimum, WavelengthMaximum, 517 })
             QTest::addRow("%s ScrollBar2 %d", name, position)
                 << locale << "ScrollBar2" << position << "Edit1" << QString::number(position);
     }
@@ -271,10 +276,12 @@ void TestWindow::chartAfterHandlers_data()
         << 50 << 500;
     QTest::newRow("wavelength with both")
         << QStringList { "CheckBox2", "ScrollBar2=633" } << C { Curve::Slit, Curve::Circle } << 50 << 633;
-    QTest::newRow("neither, scrolled") << QStringList { "CheckBox1", "ScrollBar1=300", "ScrollBar2=400" } << C {} << 300
-                                       << 400;
-    QTest::newRow("both at the extremes") << QStringList { "CheckBox2", "ScrollBar1=300", "ScrollBar2=400" }
-                                          << C { Curve::Slit, Curve::Circle } << 300 << 400;
+    const QString widest = QStringLiteral("ScrollBar1=%1").arg(ApertureMaximum);
+    const QString bluest = QStringLiteral("ScrollBar2=%1").arg(WavelengthMinimum);
+    QTest::newRow("neither, scrolled") << QStringList { "CheckBox1", widest, bluest } << C {} << ApertureMaximum
+                                       << WavelengthMinimum;
+    QTest::newRow("both at the extremes") << QStringList { "CheckBox2", widest, bluest }
+                                          << C { Curve::Slit, Curve::Circle } << ApertureMaximum << WavelengthMinimum;
 }
 
 void TestWindow::chartAfterHandlers()
@@ -346,23 +353,30 @@ void TestWindow::keysAndTroughClicks_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("result");
-    for (const char *bar : { "ScrollBar1", "ScrollBar2" }) {
-        const int start = QByteArray(bar) == "ScrollBar1" ? 50 : 500;
-        const int min = start == 50 ? 20 : 400;
-        const int max = start == 50 ? 300 : 650;
-        QTest::addRow("%s Right", bar) << bar << "Right" << start << start + 1;
-        QTest::addRow("%s Up", bar) << bar << "Up" << start << start + 1;
-        QTest::addRow("%s Left", bar) << bar << "Left" << start << start - 1;
-        QTest::addRow("%s Down", bar) << bar << "Down" << start << start - 1;
-        QTest::addRow("%s PageUp", bar) << bar << "PageUp" << start << start + 10;
-        QTest::addRow("%s PageDown", bar) << bar << "PageDown" << start << start - 10;
-        QTest::addRow("%s Home", bar) << bar << "Home" << start << min;
-        QTest::addRow("%s End", bar) << bar << "End" << start << max;
-        QTest::addRow("%s Right at the end", bar) << bar << "Right" << max << max;
-        QTest::addRow("%s arrow click right", bar) << bar << "AddLine" << start << start + 1;
-        QTest::addRow("%s arrow click left", bar) << bar << "SubLine" << start << start - 1;
-        QTest::addRow("%s trough click right", bar) << bar << "AddPage" << start << start + 10;
-        QTest::addRow("%s trough click left", bar) << bar << "SubPage" << start << start - 10;
+    struct Bar {
+        const char *name;
+        int start, min, max, step, page;
+    };
+    const Bar bars[] = {
+        { "ScrollBar1", 50, ApertureMinimum, ApertureMaximum, ApertureSingleStep, AperturePageStep },
+        { "ScrollBar2", 500, WavelengthMinimum, WavelengthMaximum, WavelengthSingleStep, WavelengthPageStep },
+    };
+    for (const Bar &b : bars) {
+        const char *bar = b.name;
+        const int start = b.start;
+        QTest::addRow("%s Right", bar) << bar << "Right" << start << start + b.step;
+        QTest::addRow("%s Up", bar) << bar << "Up" << start << start + b.step;
+        QTest::addRow("%s Left", bar) << bar << "Left" << start << start - b.step;
+        QTest::addRow("%s Down", bar) << bar << "Down" << start << start - b.step;
+        QTest::addRow("%s PageUp", bar) << bar << "PageUp" << start << start + b.page;
+        QTest::addRow("%s PageDown", bar) << bar << "PageDown" << start << start - b.page;
+        QTest::addRow("%s Home", bar) << bar << "Home" << start << b.min;
+        QTest::addRow("%s End", bar) << bar << "End" << start << b.max;
+        QTest::addRow("%s Right at the end", bar) << bar << "Right" << b.max << b.max;
+        QTest::addRow("%s arrow click right", bar) << bar << "AddLine" << start << start + b.step;
+        QTest::addRow("%s arrow click left", bar) << bar << "SubLine" << start << start - b.step;
+        QTest::addRow("%s trough click right", bar) << bar << "AddPage" << start << start + b.page;
+        QTest::addRow("%s trough click left", bar) << bar << "SubPage" << start << start - b.page;
     }
 }
 

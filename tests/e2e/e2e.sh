@@ -99,16 +99,17 @@ expect_screen "$work/d62.png" "scroll bar 1 at 62"
 expect_field "${DURCHMESSER[@]}" "0,062" "Durchmesser after the scroll steps"
 
 # 4. Untick "Spaltblende"; ScrollBar2 (Panel4 + (16, 56)): the right arrow
-#    button once (+1), then End: 650 nm.
+#    button once (+1), then End: the bar's maximum.
 click 688 72
 click $((656 + 16 + 212)) $((216 + 56 + 6))
 tool expected "$work/l501.png" 62 501 circle
 expect_screen "$work/l501.png" "scroll bar 2 at 501"
 xdotool key End
-tool expected "$work/l650.png" 62 650 circle
-expect_screen "$work/l650.png" "scroll bar 2 at its end"
-expect_field "${EDIT1[@]}" "650" "Edit1 after End"
-expect_clipboard "$work/l650.png" "circle alone"
+read -r _ longest _ < <(tool range ScrollBar2)
+tool expected "$work/longest.png" 62 "$longest" circle
+expect_screen "$work/longest.png" "scroll bar 2 at its end"
+expect_field "${EDIT1[@]}" "$longest" "Edit1 after End"
+expect_clipboard "$work/longest.png" "circle alone"
 
 # 5. The cursor over the chart: the +0.5 degree tick at 100 %, then the
 #    left edge at the top row.

@@ -7,6 +7,9 @@
 //                                               size, only that part at the top left)
 //   e2e_tool readout X Y                        (the fields' texts for chart pixel
 //                                               X, Y, German, one a line)
+//   e2e_tool range ScrollBar1|ScrollBar2        (the bar's minimum, maximum, single
+//                                               and page step, as the window's
+//                                               design has them)
 //   e2e_tool locate SCREEN.png PICTURE.png WIDTH HEIGHT
 //       where PICTURE stands in the top-left WIDTH x HEIGHT of SCREEN (a
 //       scrolled view of it, at least 300 x 300 pixels of it in sight and
@@ -15,6 +18,7 @@
 #include "ChartMapping.h"
 #include "CurveTracer.h"
 #include "NumberFormat.h"
+#include "ScrollBarRanges.h"
 #include "Units.h"
 
 #include <QGuiApplication>
@@ -89,6 +93,17 @@ int main(int argc, char *argv[])
         const QLocale german(QLocale::German, QLocale::Germany);
         std::printf("%s\n%s\n", qPrintable(NumberFormat::fixed(ChartMapping::columnToDegrees(args[2].toInt()), german)),
             qPrintable(NumberFormat::fixed(ChartMapping::rowToPercent(args[3].toInt()), german)));
+        return 0;
+    }
+    if (command == QLatin1String("range") && args.size() == 3) {
+        using namespace ScrollBarRanges;
+        if (args[2] == QLatin1String("ScrollBar1"))
+            std::printf("%d %d %d %d\n", ApertureMinimum, ApertureMaximum, ApertureSingleStep, AperturePageStep);
+        else if (args[2] == QLatin1String("ScrollBar2"))
+            std::printf(
+                "%d %d %d %d\n", WavelengthMinimum, WavelengthMaximum, WavelengthSingleStep, WavelengthPageStep);
+        else
+            return usage();
         return 0;
     }
     if (command == QLatin1String("locate") && args.size() == 6) {

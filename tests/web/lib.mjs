@@ -186,6 +186,12 @@ function runTool(...args) {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
 }
+// A scroll bar's minimum, maximum, single and page step, as the window's
+// design has them.
+export function scrollBarRange(bar) {
+  const [minimum, maximum, singleStep, pageStep] = runTool('range', bar).trim().split(' ').map(Number);
+  return { minimum, maximum, singleStep, pageStep };
+}
 let pictures = 0;
 export function desktopChart(diameter, wavelength, ...curves) {
   return desktopChartAt(1, diameter, wavelength, ...curves);
@@ -405,9 +411,10 @@ export async function endToEnd(page, copied) {
   await page.mouse.click(656 + 16 + 212, 216 + 56 + 6);
   await expectChart(page, desktopChart(62, 501, 'circle'), 'scroll bar 2 at 501');
   await page.keyboard.press('End');
-  const circle = desktopChart(62, 650, 'circle');
+  const longest = scrollBarRange('ScrollBar2').maximum;
+  const circle = desktopChart(62, longest, 'circle');
   await expectChart(page, circle, 'scroll bar 2 at its end');
-  await expectField(page, EDIT1, '650', 'Edit1 after End');
+  await expectField(page, EDIT1, String(longest), 'Edit1 after End');
   await copied(page, circle, 'circle alone');
 
   // The cursor over the chart: the +0.5 degree tick at 100 %, the top left corner.
