@@ -60,8 +60,10 @@ void ChartCanvas::keep(const ChartCanvas &earlier, const QRegion &area)
 }
 
 DirtyBands::DirtyBands(int width)
-    : m_changed { TouchedColumns(width), TouchedColumns(width) }
-{ }
+{
+    for (TouchedColumns &pixels : m_changed)
+        pixels = TouchedColumns(width);
+}
 
 void DirtyBands::add(const ChartCanvas::CurvePixels &changed)
 {
@@ -99,12 +101,18 @@ QRegion DirtyBands::region(qreal ratio) const
             if (top <= bottom)
                 band[i] = logical(left, top, right, bottom);
         }
-        if (band[0].isValid() && band[1].isValid() && band[0].adjusted(0, -1, 0, 1).intersects(band[1]))
-            parts.append(QRegion(band[0] | band[1]));
-        else
-            for (const QRect &rect : band)
-                if (rect.isValid())
-                    parts.append(QRegion(rect));
+        // Curves whose rows overlap or touch in a band make one rectangle
+        // there; the rows between curves that run apart stay out.
+        for (std::size_t i = 0; i < band.size(); ++i)
+            for (std::size_t j = i + 1; j < band.size() && band[i].isValid(); ++j)
+                if (band[j].isValid() && band[i].adjusted(0, -1, 0, 1).intersects(band[j])) {
+                    band[i] |= band[j];
+                    band[j] = QRect();
+                    j = i; // band[i] grew: look at the others again
+                }
+        for (const QRect &rect : band)
+            if (rect.isValid())
+                parts.append(QRegion(rect));
     }
     // Unite neighbours pairwise: adding the rectangles one by one to a
     // growing region costs many times as much.

@@ -18,7 +18,7 @@
 class ChartCanvas
 {
 public:
-    /** The pixels each of the two curves has touched. Kept apart: where the
+    /** The pixels each curve has touched. Kept apart: where the
         curves run far apart, the rows between them need neither restoring
         nor putting on screen. */
     using CurvePixels = std::array<TouchedColumns, CurveCount>;
@@ -81,8 +81,8 @@ public:
      * The region covering every changed pixel, in the logical pixels of a
      * canvas of device pixel ratio @p ratio. For each band of BandWidth
      * logical columns and each curve one rectangle, from the highest to the
-     * lowest row changed; the rectangles of the two curves are one where
-     * their rows touch or overlap. A few dozen rectangles for whole curves,
+     * lowest row changed; the rectangles of curves whose rows touch or
+     * overlap are one. A few dozen rectangles for whole curves,
      * and a small part of their bounding box wherever the curves are not steep.
      */
     QRegion region(qreal ratio = 1.0) const;

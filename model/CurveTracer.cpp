@@ -5,6 +5,7 @@
 #include "VectorState.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -24,10 +25,11 @@ static_assert(RadiansPerColumnDouble == 1e-4);
 
 const CurveKind &curveKind(Curve curve)
 {
-    static constexpr std::array<CurveKind, CurveCount> kinds = { {
+    static constexpr CurveKind kinds[] = {
         { SlitIntensity, SlitIntensityEstimate, qRgb(0, 0, 0), 0 },
         { CircleIntensity, CircleIntensityEstimate, qRgb(255, 0, 0), 1 },
-    } };
+    };
+    static_assert(std::size(kinds) == CurveCount, "one kind for each curve");
     const CurveKind &kind = kinds[static_cast<std::size_t>(curve)];
     Q_ASSERT(kind.index == static_cast<std::size_t>(curve));
     return kind;

@@ -14,10 +14,10 @@ struct TouchedColumns;
 /** One traced curve: where the pen starts, then a vertex for each column. */
 using CurvePolyline = std::array<QPoint, ChartMapping::ColumnCount + 1>;
 
-/** The two curves the chart can show. */
+/** The curves the chart can show; curveKind() says what each is. */
 enum class Curve { Slit, Circle };
 
-/** How many curves the chart can show. */
+/** How many curves the chart can show; curveKind()'s table has a row for each. */
 constexpr std::size_t CurveCount = 2;
 
 /** What a curve is; curveKind() has one for each curve. */
@@ -51,11 +51,11 @@ CurvePolyline computeCurveExact(IntensityFunction intensity, long double diamete
 void drawCurve(QImage &surface, const CurvePolyline &polyline, const QColor &color, TouchedColumns *touched = nullptr);
 
 /**
- * The vertices of one of the chart's two curves: the same as
+ * The vertices of one of the chart's curves: the same as
  * computeCurveExact() with the curve's intensity operation, computed faster
  * from the double-precision estimate (see the source).
  */
 CurvePolyline computeCurveFast(Curve curve, long double diameter, long double wavelength);
 
-/** computeCurveFast() and drawCurve() for one of the chart's two curves. */
+/** computeCurveFast() and drawCurve() for one of the chart's curves. */
 void traceCurve(QImage &surface, Curve curve, long double diameter, long double wavelength);

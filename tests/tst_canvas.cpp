@@ -1,6 +1,7 @@
 #include "ChartBackground.h"
 #include "ChartCanvas.h"
 #include "CurveTracer.h"
+#include "ScrollBarRanges.h"
 #include "Units.h"
 
 #include <QtTest>
@@ -27,11 +28,15 @@ ChartCanvas tracedCanvas(qreal ratio, const Traces &traces)
 }
 
 // Each curve's changed pixels, given as runs: QRect(x, top, 1, rows) is
-// column x from row top down.
+// column x from row top down. Curves not given changed nothing.
 ChartCanvas::CurvePixels columnRuns(int width, const QList<QRect> &slit, const QList<QRect> &circle)
 {
-    ChartCanvas::CurvePixels pixels { TouchedColumns(width), TouchedColumns(width) };
-    const QList<QRect> runs[] = { slit, circle };
+    ChartCanvas::CurvePixels pixels;
+    for (TouchedColumns &curve : pixels)
+        curve = TouchedColumns(width);
+    std::array<QList<QRect>, CurveCount> runs;
+    runs[curveKind(Curve::Slit).index] = slit;
+    runs[curveKind(Curve::Circle).index] = circle;
     for (std::size_t i = 0; i < pixels.size(); ++i)
         for (const QRect &run : runs[i]) {
             const auto x = static_cast<std::size_t>(run.x());
@@ -126,8 +131,11 @@ void TestCanvas::restoreAndBandsCoverEveryTrace_data()
     QTest::addColumn<Traces>("traces");
 
     const Traces both = { { Curve::Slit, { 50, 500 } }, { Curve::Circle, { 50, 500 } } };
+    using namespace ScrollBarRanges;
+    const QPoint narrowestReddest(ApertureMinimum, WavelengthMaximum);
+    const QPoint widestBluest(ApertureMaximum, WavelengthMinimum);
     const Traces extremes
-        = { { Curve::Circle, { 20, 650 } }, { Curve::Slit, { 300, 400 } }, { Curve::Slit, { 20, 650 } } };
+        = { { Curve::Circle, narrowestReddest }, { Curve::Slit, widestBluest }, { Curve::Slit, narrowestReddest } };
     QTest::newRow("both curves at start-up") << 1.0 << both;
     QTest::newRow("the widest and the narrowest") << 1.0 << extremes;
     QTest::newRow("both curves, device pixel ratio 2") << 2.0 << both;

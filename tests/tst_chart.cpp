@@ -37,6 +37,8 @@ private slots:
     void backgroundLabelBoxes_data();
     void backgroundLabelBoxes();
     void backgroundNothingElse();
+    void curveKinds_data();
+    void curveKinds();
     void traceColoursAndVertices_data();
     void traceColoursAndVertices();
     void traceDrawsOverWhatIsThere();
@@ -128,6 +130,26 @@ void TestChart::backgroundNothingElse()
     QCOMPARE(inkBox(rest, rest.rect()), QRect());
 }
 
+void TestChart::curveKinds_data()
+{
+    QTest::addColumn<int>("curve");
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<int>("index");
+    QTest::newRow("slit: black, first") << int(Curve::Slit) << qRgb(0, 0, 0) << 0;
+    QTest::newRow("circle: pure red, second") << int(Curve::Circle) << qRgb(255, 0, 0) << 1;
+}
+
+void TestChart::curveKinds()
+{
+    // The one place the tests name the curves' colours; the others take
+    // them from curveKind().
+    QFETCH(int, curve);
+    QFETCH(QRgb, colour);
+    QFETCH(int, index);
+    QCOMPARE(curveKind(Curve(curve)).color, colour);
+    QCOMPARE(curveKind(Curve(curve)).index, std::size_t(index));
+}
+
 void TestChart::traceColoursAndVertices_data()
 {
     QTest::addColumn<int>("curve");
@@ -148,7 +170,7 @@ void TestChart::traceColoursAndVertices()
     QImage image(Width, Height, QImage::Format_RGB32);
     image.fill(Qt::white);
     traceCurve(image, c, diameter, wavelength);
-    const QRgb colour = c == Curve::Slit ? qRgb(0, 0, 0) : qRgb(255, 0, 0);
+    const QRgb colour = curveKind(c).color;
     const CurvePolyline poly = computeCurveExact(curveKind(c).intensity, diameter, wavelength);
     for (int x = 0; x < Width; ++x) {
         const QPoint v = poly[static_cast<std::size_t>(x + 1)];
@@ -170,12 +192,14 @@ void TestChart::traceDrawsOverWhatIsThere()
     traceCurve(blackThenRed, Curve::Circle, 5e-5L, 5e-7L);
     traceCurve(redThenBlack, Curve::Circle, 5e-5L, 5e-7L);
     traceCurve(redThenBlack, Curve::Slit, 5e-5L, 5e-7L);
+    const QRgb slit = curveKind(Curve::Slit).color;
+    const QRgb circle = curveKind(Curve::Circle).color;
     // Both curves share the peak at (320, 20): the later one lies on top.
-    QCOMPARE(blackThenRed.pixel(320, 20), qRgb(255, 0, 0));
-    QCOMPARE(redThenBlack.pixel(320, 20), qRgb(0, 0, 0));
+    QCOMPARE(blackThenRed.pixel(320, 20), circle);
+    QCOMPARE(redThenBlack.pixel(320, 20), slit);
     // Where they do not cross, each shows in both orders; the background stays.
-    QCOMPARE(blackThenRed.pixel(220, 620), qRgb(0, 0, 0));
-    QCOMPARE(redThenBlack.pixel(220, 620), qRgb(0, 0, 0));
+    QCOMPARE(blackThenRed.pixel(220, 620), slit);
+    QCOMPARE(redThenBlack.pixel(220, 620), slit);
     QCOMPARE(blackThenRed.pixel(AxisColumn, 400), m_background.pixel(AxisColumn, 400));
     QCOMPARE(blackThenRed.pixel(407, 640), m_background.pixel(407, 640));
 }

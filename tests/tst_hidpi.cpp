@@ -10,6 +10,19 @@
 
 #include <memory>
 
+namespace {
+
+// Whether @p colour is one of the curves' colours.
+bool isCurveColour(QRgb colour)
+{
+    for (std::size_t i = 0; i < CurveCount; ++i)
+        if (curveKind(Curve(i)).color == colour)
+            return true;
+    return false;
+}
+
+} // namespace
+
 class TestHiDpi : public QObject
 {
     Q_OBJECT
@@ -70,7 +83,7 @@ void TestHiDpi::sharpChart()
 
     // The axis is two device pixels wide, not a scaled-up picture.
     for (int y : { 100, 500, 900, 1200 })
-        if (device.pixel(640, y) != qRgb(0, 0, 0) && device.pixel(640, y) != qRgb(255, 0, 0)) {
+        if (!isCurveColour(device.pixel(640, y))) {
             QVERIFY(isAxisGrey(device.pixel(640, y)));
             QVERIFY(isAxisGrey(device.pixel(641, y)));
             QCOMPARE(device.pixel(639, y), qRgb(255, 255, 255));
@@ -87,8 +100,7 @@ void TestHiDpi::sharpChart()
         for (int x = 0; x < 640; ++x) {
             const QPoint v = p[static_cast<std::size_t>(x + 1)] * 2;
             const QRgb colour = device.pixel(v);
-            QVERIFY2(colour == qRgb(0, 0, 0) || colour == qRgb(255, 0, 0),
-                qPrintable(QString("vertex %1,%2").arg(v.x()).arg(v.y())));
+            QVERIFY2(isCurveColour(colour), qPrintable(QString("vertex %1,%2").arg(v.x()).arg(v.y())));
         }
     }
 
@@ -105,14 +117,14 @@ void TestHiDpi::layoutInLogicalPixels()
     QCOMPARE(f->widget("Panel1")->geometry(), QRect(656, 8, 313, 201));
     QCOMPARE(f->widget("ScrollBar1")->geometry(), QRect(16, 148, 217, 12));
     // The curve is two logical pixels wide: four device pixels on the baseline.
-    f->scrollBar("ScrollBar1")->setValue(300);
-    f->scrollBar("ScrollBar2")->setValue(400);
+    f->scrollBar("ScrollBar1")->setValue(f->scrollBar("ScrollBar1")->maximum());
+    f->scrollBar("ScrollBar2")->setValue(f->scrollBar("ScrollBar2")->minimum());
     if (f->checkBox("CheckBox2")->isChecked())
         f->click("CheckBox2");
     const QImage &device = f->chart()->deviceImage();
     int thickness = 0;
     for (int y = 1200; y < 1260; ++y)
-        thickness += device.pixel(40, y) == qRgb(0, 0, 0);
+        thickness += device.pixel(40, y) == curveKind(Curve::Slit).color;
     QCOMPARE(thickness, 4);
 }
 
