@@ -49,35 +49,43 @@ ondulix_step_failed() {
     ondulix_step_name=
 }
 
-ondulix_installed() {
-    [[ $(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) == "install ok installed" ]]
-}
-
-# Install what the given parts list and this machine lacks. The package
-# lists are updated once per script, before the first package it installs.
+# Install what the given parts list and this machine lacks. A line is met
+# when one of its packages ("a | b") is installed: what is installed is
+# asked of dpkg once, which is quick, so that a machine that has it all
+# starts at once. The lines not met go to apt-get satisfy, which reads them
+# as Debian's own dependencies: of "a | b" the first the release offers.
+# The package lists are updated once per script, before the first package
+# it installs.
 ondulix_apt_updated=
 ondulix_install_packages() {
-    local line alternatives pkg missing=() sudo=()
+    local lines line status pkg alternatives listed unmet=() sudo=()
+    local -A installed=()
     ((EUID != 0)) && sudo=(sudo)
+    lines=$(ondulix_package_lines "$@") || { echo "setup.sh: cannot read scripts/packages.txt" >&2; return 1; }
+    listed=$(dpkg-query -W -f='${db:Status-Status} ${Package}\n') ||
+        { echo "setup.sh: dpkg-query cannot list the installed packages" >&2; return 1; }
+    while read -r status pkg; do
+        [[ $status == installed ]] && installed[$pkg]=1
+    done <<< "$listed"
     while read -r line; do
+        [[ -n $line ]] || continue
         IFS='|' read -ra alternatives <<< "${line// /}"
         for pkg in "${alternatives[@]}"; do
-            ondulix_installed "$pkg" && continue 2
+            [[ -n ${installed[$pkg]:-} ]] && continue 2
         done
-        if ((${#alternatives[@]} > 1)); then
-            # The first alternative this release offers.
-            [[ -n $ondulix_apt_updated ]] || { "${sudo[@]}" apt-get update -qq; ondulix_apt_updated=1; }
-            for pkg in "${alternatives[@]}"; do
-                [[ -n $(apt-cache policy "$pkg" 2>/dev/null | awk '/Candidate:/ && $2 != "(none)"') ]] && break
-            done
-        fi
-        missing+=("$pkg")
-    done < <(ondulix_package_lines "$@")
-    ((${#missing[@]} == 0)) && return 0
+        unmet+=("$line")
+    done <<< "$lines"
+    ((${#unmet[@]} == 0)) && return 0
 
-    echo "Installing: ${missing[*]}"
-    [[ -n $ondulix_apt_updated ]] || { "${sudo[@]}" apt-get update -qq; ondulix_apt_updated=1; }
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    printf -v listed '%s, ' "${unmet[@]}"
+    echo "Installing: ${listed%, }"
+    if [[ -z $ondulix_apt_updated ]]; then
+        "${sudo[@]}" apt-get update -qq || { echo "setup.sh: apt-get update failed" >&2; return 1; }
+        ondulix_apt_updated=1
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get satisfy -y -qq --no-install-recommends "${unmet[@]}" ||
+        { echo "setup.sh: apt-get satisfy could not install: ${unmet[*]}" >&2; return 1; }
 }
 
 # Configure and build everything, or only the given targets (--target NAME).
