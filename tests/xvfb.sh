@@ -17,6 +17,16 @@ xvfb_cleanup() {
 }
 trap xvfb_cleanup EXIT
 
+# The Tab keys that take the keyboard from control $1 to control $2, as the
+# window's own tab order has them (asked of the script's e2e_tool, through
+# its function tool): "Tab Tab Tab" for xdotool key.
+tab_keys() {
+    local presses keys=()
+    presses=$(tool tabs "$1" "$2") || fail "Tab does not lead from $1 to $2"
+    while ((${#keys[@]} < presses)); do keys+=(Tab); done
+    echo "${keys[*]}"
+}
+
 # Poll until a command succeeds, for at most $1 seconds.
 wait_for() {
     local seconds=$1

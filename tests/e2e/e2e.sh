@@ -27,8 +27,15 @@ tool_x() { LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb "$tool" "$@"; }
 move() { xdotool mousemove --window "$wid" "$1" "$2"; }
 click() { move "$1" "$2"; xdotool click 1; }
 
+# Where a control is, as the window reports it: its rectangle "X Y WIDTH
+# HEIGHT", its centre, and a check box's box (at its left, as high as it).
+place() { tool place "$1"; }
+centre() { local x y w h; read -r x y w h < <(place "$1"); echo "$((x + w / 2)) $((y + h / 2))"; }
+box() { local x y w h; read -r x y w h < <(place "$1"); echo "$((x + h / 2)) $((y + h / 2))"; }
+read -r CHART_X CHART_Y CHART_W CHART_H < <(place PaintBox1)
+
 # The chart's area on the screen, as a picture.
-chart_shot() { tool_x grab "$1" $((X + 8)) $((Y + 8)) 640 680; }
+chart_shot() { tool_x grab "$1" $((X + CHART_X)) $((Y + CHART_Y)) "$CHART_W" "$CHART_H"; }
 
 # Wait until the screen's chart equals the picture in $1.
 screen_shows() {
@@ -60,7 +67,7 @@ expect_field() {
 
 # Copy the chart and check the clipboard's picture against $1 and the screen.
 expect_clipboard() {
-    click 812 588 # "Speichern --> Clipboard"
+    click $(centre Button1) # "Speichern --> Clipboard"
     wait_for 10 bash -c "xclip -selection clipboard -t TARGETS -o | grep -qx image/png" || fail "no picture on the clipboard"
     xclip -selection clipboard -t image/png -o > "$work/clip.png"
     tool compare "$work/clip.png" "$1" || fail "$2: clipboard picture differs from the model"
@@ -71,12 +78,13 @@ expect_clipboard() {
     fi
 }
 
-# Durchmesser: Panel1 (656, 8) + (240, 142); Edit1: Panel4 (656, 216) + (240, 50);
-# Winkel and Intensitaet: Panel3 (656, 320) + (168, 83) and (168, 115).
-DURCHMESSER=(920 161) EDIT1=(920 277) WINKEL=(848 414) INTENSITAET=(848 446)
+read -r -a DURCHMESSER < <(centre Durchmesser)
+read -r -a EDIT1 < <(centre Edit1)
+read -r -a WINKEL < <(centre Winkel)
+read -r -a INTENSITAET < <(centre Intensitaet)
 
 # 1. Close the info panel: background and slit curve at D = 0.05 mm, 500 nm.
-click 328 648
+click $(centre Button3)
 tool expected "$work/start.png" 50 500 slit
 expect_screen "$work/start.png" "chart after closing the info panel"
 expect_field "${DURCHMESSER[@]}" "0,05" "start value of Durchmesser"
@@ -85,23 +93,25 @@ expect_field "${EDIT1[@]}" "500" "start value of Edit1"
 # 2. Tick "Kreisblende": red over the chart, black traced again on top.
 #    Another program owns the clipboard before the copy.
 echo "another program's text" | xclip -selection clipboard
-click 688 96
+click $(box CheckBox2)
 tool expected "$work/black-on-top.png" 50 500 slit circle slit
 expect_screen "$work/black-on-top.png" "ticking Kreisblende"
 expect_clipboard "$work/black-on-top.png" "both curves, black on top"
 
-# 3. ScrollBar1 (Panel1 + (16, 148), 217 x 12): a click in the trough right
-#    of the thumb (+10), then two arrow keys (+2): 62 micrometres.
-click $((656 + 16 + 200)) $((8 + 148 + 6))
+# 3. ScrollBar1: a click in the trough right of the thumb, just left of the
+#    arrow button (+10), then two arrow keys (+2): 62 micrometres.
+read -r x y w h < <(place ScrollBar1)
+click $((x + w - 17)) $((y + h / 2))
 xdotool key Right Right
 tool expected "$work/d62.png" 62 500 slit circle
 expect_screen "$work/d62.png" "scroll bar 1 at 62"
 expect_field "${DURCHMESSER[@]}" "0,062" "Durchmesser after the scroll steps"
 
-# 4. Untick "Spaltblende"; ScrollBar2 (Panel4 + (16, 56)): the right arrow
-#    button once (+1), then End: the bar's maximum.
-click 688 72
-click $((656 + 16 + 212)) $((216 + 56 + 6))
+# 4. Untick "Spaltblende"; ScrollBar2: the right arrow button once (+1),
+#    then End: the bar's maximum.
+click $(box CheckBox1)
+read -r x y w h < <(place ScrollBar2)
+click $((x + w - 5)) $((y + h / 2))
 tool expected "$work/l501.png" 62 501 circle
 expect_screen "$work/l501.png" "scroll bar 2 at 501"
 xdotool key End
@@ -113,21 +123,21 @@ expect_clipboard "$work/longest.png" "circle alone"
 
 # 5. The cursor over the chart: the +0.5 degree tick at 100 %, then the
 #    left edge at the top row.
-move $((8 + 407)) $((8 + 20))
+move $((CHART_X + 407)) $((CHART_Y + 20))
 expect_field "${WINKEL[@]}" "0,50" "angle at the +0.5 degree tick"
-move $((8 + 407)) $((8 + 20))
+move $((CHART_X + 407)) $((CHART_Y + 20))
 expect_field "${INTENSITAET[@]}" "100,00" "intensity at 100 %"
-move $((8 + 0)) $((8 + 0))
+move $((CHART_X + 0)) $((CHART_Y + 0))
 expect_field "${INTENSITAET[@]}" "103,30" "intensity at the top row"
 expect_field "${WINKEL[@]}" "-1,83" "angle at the left edge"
 
 # 6. Onto the gap between chart and panels: both fields blank.
-move $((8 + 200)) $((8 + 300))
-move 652 300
+move $((CHART_X + 200)) $((CHART_Y + 300))
+move $((CHART_X + CHART_W + 4)) 300
 expect_field "${WINKEL[@]}" "        " "angle after leaving onto the window background"
 
 # 7. "Ende" ends the program.
-click 812 628
+click $(centre Ende)
 wait_for 10 bash -c "! kill -0 $app_pid" || fail "the program did not end"
 wait "$app_pid" || fail "the program exited with an error"
 app_pid=

@@ -10,39 +10,82 @@
 //   e2e_tool range ScrollBar1|ScrollBar2        (the bar's minimum, maximum, single
 //                                               and page step, as the window's
 //                                               design has them)
+//   e2e_tool place NAME                         (the control's rectangle in the
+//                                               window's pixels: "X Y WIDTH HEIGHT")
+//   e2e_tool tabs FROM TO                       (how many presses of Tab take the
+//                                               keyboard from control FROM to TO,
+//                                               the info panel closed)
 //   e2e_tool locate SCREEN.png PICTURE.png WIDTH HEIGHT
 //       where PICTURE stands in the top-left WIDTH x HEIGHT of SCREEN (a
 //       scrolled view of it, at least 300 x 300 pixels of it in sight and
 //       equal to the last pixel): prints its origin "X Y", exit 1 if nowhere
+#include "Application.h"
 #include "ChartBackground.h"
 #include "ChartMapping.h"
 #include "CurveTracer.h"
 #include "NumberFormat.h"
 #include "ScrollBarRanges.h"
+#include "Unit1.h"
 #include "Units.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPixmap>
 #include <QScreen>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: e2e_tool expected|grab|compare ...\n");
+    std::fprintf(stderr, "usage: e2e_tool expected|grab|compare|readout|range|place|tabs|locate ...\n");
     return 2;
+}
+
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("does not support propagateSizeHints")))
+        return;
+    qt_message_output(type, context, message);
+}
+
+// The program's window as it starts, shown (offscreen), for what the window
+// itself says about its controls.
+std::unique_ptr<TForm1> shownWindow()
+{
+    qInstallMessageHandler(quietHandler);
+    Application::setUp();
+    auto form = std::make_unique<TForm1>();
+    form->move(0, 0);
+    form->show();
+    form->activateWindow();
+    QApplication::processEvents();
+    return form;
+}
+
+QWidget *control(TForm1 *form, const QString &name)
+{
+    QWidget *found = form->findChild<QWidget *>(name);
+    if (!found)
+        std::fprintf(stderr, "the window has no control %s\n", qPrintable(name));
+    return found;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    // The window's widgets only where a command asks the window: the
+    // pictures are made as before, without the widgets' application.
+    const bool window = argc > 1 && (std::strcmp(argv[1], "place") == 0 || std::strcmp(argv[1], "tabs") == 0);
+    const std::unique_ptr<QGuiApplication> app(window ? new QApplication(argc, argv) : new QGuiApplication(argc, argv));
     const QStringList args = QGuiApplication::arguments();
     if (args.size() < 3)
         return usage();
@@ -105,6 +148,42 @@ int main(int argc, char *argv[])
         else
             return usage();
         return 0;
+    }
+    if (command == QLatin1String("place") && args.size() == 3) {
+        const std::unique_ptr<TForm1> form = shownWindow();
+        const QWidget *widget = control(form.get(), args[2]);
+        if (!widget)
+            return 1;
+        const QRect rect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size());
+        std::printf("%d %d %d %d\n", rect.x(), rect.y(), rect.width(), rect.height());
+        return 0;
+    }
+    if (command == QLatin1String("tabs") && args.size() == 4) {
+        const std::unique_ptr<TForm1> form = shownWindow();
+        auto *close = qobject_cast<QAbstractButton *>(control(form.get(), QStringLiteral("Button3")));
+        QWidget *from = control(form.get(), args[2]);
+        QWidget *to = control(form.get(), args[3]);
+        if (!close || !from || !to)
+            return 1;
+        close->click();
+        from->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        for (int presses = 0; presses <= 50; ++presses) {
+            QWidget *focus = QApplication::focusWidget();
+            if (focus == to) {
+                std::printf("%d\n", presses);
+                return 0;
+            }
+            if (!focus)
+                break;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(focus, &press);
+            QApplication::sendEvent(focus, &release);
+            QApplication::processEvents();
+        }
+        std::fprintf(stderr, "Tab does not reach %s from %s\n", qPrintable(args[3]), qPrintable(args[2]));
+        return 1;
     }
     if (command == QLatin1String("locate") && args.size() == 6) {
         const QImage screen = QImage(args[2]).convertToFormat(QImage::Format_RGB32);

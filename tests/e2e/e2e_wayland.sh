@@ -60,36 +60,38 @@ clipboard_png() {
     WAYLAND_DISPLAY=wayland-ondulix timeout 10 wl-paste -t image/png > "$work/clip.png" 2> "$work/paste.log" &&
         [[ -s $work/clip.png ]]
 }
-# Copy from the keyboard ($1 Tabs from the aperture bar to "Speichern -->
-# Clipboard", then Space, and as many Shift+Tabs back), and compare with $2.
+# Copy from the keyboard (Tab from the aperture bar to "Speichern -->
+# Clipboard", then Space, and as many Shift+Tabs back), and compare with $1.
 expect_copy() {
+    local presses
+    presses=$(tool tabs ScrollBar1 Button1) || fail "Tab does not lead from ScrollBar1 to Button1"
     rm -f "$work/clip.png"
-    for _ in $(seq "$1"); do xdotool key Tab; done
+    for _ in $(seq "$presses"); do xdotool key Tab; done
     xdotool key space
     local deadline=$((SECONDS + 15))
-    until clipboard_png && tool compare "$work/clip.png" "$2" 2> "$work/compare.log"; do
-        ((SECONDS < deadline)) || { cat "$work/paste.log" "$work/compare.log" >&2; fail "$3: the copy read with wl-paste"; }
+    until clipboard_png && tool compare "$work/clip.png" "$1" 2> "$work/compare.log"; do
+        ((SECONDS < deadline)) || { cat "$work/paste.log" "$work/compare.log" >&2; fail "$2: the copy read with wl-paste"; }
         sleep 0.2
     done
     # The same chart is on weston's screen.
     tool_x grab "$work/screen.png" 0 0 1280 1024
-    tool locate "$work/screen.png" "$2" 1280 1024 > /dev/null || fail "$3: the chart is not on weston's screen"
+    tool locate "$work/screen.png" "$1" 1280 1024 > /dev/null || fail "$2: the chart is not on weston's screen"
     # wl-paste took the keyboard for a moment, as any program does that
     # reads the clipboard; a click on the window's title bar gives it back.
     if ! has_keyboard; then
         xdotool mousemove --window "$weston_window" 900 46 click 1 mousemove --window "$weston_window" 1200 900
-        wait_for 10 has_keyboard || fail "$3: the window did not get the keyboard back"
+        wait_for 10 has_keyboard || fail "$2: the window did not get the keyboard back"
     fi
-    for _ in $(seq "$1"); do xdotool key shift+Tab; done
+    for _ in $(seq "$presses"); do xdotool key shift+Tab; done
 }
 
 # 1. Space closes the info panel; the keyboard goes to the aperture bar.
 xdotool key space
 tool expected "$work/start.png" 50 500 slit
-expect_copy 4 "$work/start.png" "start"
+expect_copy "$work/start.png" "start"
 
 # 2. Two arrow keys on the aperture bar: 52 micrometres.
 xdotool key Right Right
 tool expected "$work/d52.png" 52 500 slit
-expect_copy 4 "$work/d52.png" "after two arrow keys"
+expect_copy "$work/d52.png" "after two arrow keys"
 echo "1 passed, 0 failed"
