@@ -10,8 +10,9 @@
 //   e2e_tool range ScrollBar1|ScrollBar2        (the bar's minimum, maximum, single
 //                                               and page step, as the window's
 //                                               design has them)
-//   e2e_tool place NAME                         (the control's rectangle in the
-//                                               window's pixels: "X Y WIDTH HEIGHT")
+//   e2e_tool place NAME...                      (each control's rectangle in the
+//                                               window's pixels: "X Y WIDTH HEIGHT",
+//                                               one a line)
 //   e2e_tool tabs FROM TO                       (how many presses of Tab take the
 //                                               keyboard from control FROM to TO,
 //                                               the info panel closed)
@@ -149,13 +150,15 @@ int main(int argc, char *argv[])
             return usage();
         return 0;
     }
-    if (command == QLatin1String("place") && args.size() == 3) {
+    if (command == QLatin1String("place")) {
         const std::unique_ptr<TForm1> form = shownWindow();
-        const QWidget *widget = control(form.get(), args[2]);
-        if (!widget)
-            return 1;
-        const QRect rect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size());
-        std::printf("%d %d %d %d\n", rect.x(), rect.y(), rect.width(), rect.height());
+        for (const QString &name : args.mid(2)) {
+            const QWidget *widget = control(form.get(), name);
+            if (!widget)
+                return 1;
+            const QRect rect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size());
+            std::printf("%d %d %d %d\n", rect.x(), rect.y(), rect.width(), rect.height());
+        }
         return 0;
     }
     if (command == QLatin1String("tabs") && args.size() == 4) {

@@ -12,21 +12,45 @@ import puppeteer from 'puppeteer-core';
 const here = dirname(fileURLToPath(import.meta.url));
 export const work = mkdtempSync(join(tmpdir(), 'ondulix-web-'));
 
-// The layout's places, in the window's (and so the page's) pixels.
-export const CHART = { x: 8, y: 8, width: 640, height: 680 };
-export const CLOSE_INFO = [328, 648];
-export const KREISBLENDE = [688, 96];
-export const SPALTBLENDE = [688, 72];
-export const SPEICHERN = [812, 588];
-export const INFO = [812, 548];
-export const ENDE = [812, 628];
-export const DURCHMESSER = [920, 161];
-export const EDIT1 = [920, 277];
-export const WINKEL = [848, 414];
-export const INTENSITAET = [848, 446];
-// The scroll bars' right arrow buttons.
-export const SCROLLBAR1_RIGHT = [884, 162];
-export const SCROLLBAR2_RIGHT = [884, 278];
+// The desktop build's helper (e2e_tool): the desktop's charts, and what the
+// window says about its controls.
+const tool = process.env.E2E_TOOL;
+function runTool(...args) {
+  return execFileSync(tool, args, {
+    env: { ...process.env, QT_QPA_PLATFORM: 'offscreen', LC_ALL: 'C.UTF-8' }, encoding: 'utf8',
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+}
+
+// The layout's places, in the window's (and so the page's) pixels, as the
+// window reports them: a control's rectangle, its centre, a check box's box
+// (at its left, as high as it), a scroll bar's right arrow button and its
+// trough just left of that button.
+const names = ['PaintBox1', 'Button1', 'Button2', 'Button3', 'Ende', 'CheckBox1', 'CheckBox2', 'Durchmesser', 'Edit1',
+  'Winkel', 'Intensitaet', 'ScrollBar1', 'ScrollBar2', 'Hinweis'];
+const places = new Map(runTool('place', ...names).trim().split('\n').map((line, i) => {
+  const [x, y, width, height] = line.split(' ').map(Number);
+  return [names[i], { x, y, width, height }];
+}));
+const place = (name) => places.get(name);
+const centre = ({ x, y, width, height }) => [x + Math.floor(width / 2), y + Math.floor(height / 2)];
+const box = ({ x, y, height }) => [x + Math.floor(height / 2), y + Math.floor(height / 2)];
+const rightArrow = ({ x, y, width, height }) => [x + width - 5, y + Math.floor(height / 2)];
+const rightTrough = ({ x, y, width, height }) => [x + width - 17, y + Math.floor(height / 2)];
+export const CHART = place('PaintBox1');
+export const CLOSE_INFO = centre(place('Button3'));
+export const KREISBLENDE = box(place('CheckBox2'));
+export const SPALTBLENDE = box(place('CheckBox1'));
+export const SPEICHERN = centre(place('Button1'));
+export const INFO = centre(place('Button2'));
+export const ENDE = centre(place('Ende'));
+export const DURCHMESSER = centre(place('Durchmesser'));
+export const EDIT1 = centre(place('Edit1'));
+export const WINKEL = centre(place('Winkel'));
+export const INTENSITAET = centre(place('Intensitaet'));
+export const SCROLLBAR1_RIGHT = rightArrow(place('ScrollBar1'));
+export const SCROLLBAR2_RIGHT = rightArrow(place('ScrollBar2'));
+const SCROLLBAR1_TROUGH = rightTrough(place('ScrollBar1'));
 // The window's whole layout. The page scales it as a whole to the largest
 // size that fits (the smaller of the two ratios of the page's size to it).
 export const LAYOUT = { width: 969, height: 689 };
@@ -35,8 +59,8 @@ export const LAYOUT = { width: 969, height: 689 };
 // it), and a learning platform's course page, whose frame is given its size.
 export const PAGE = { width: 1280, height: LAYOUT.height, deviceScaleFactor: 1 };
 export const COURSE = { width: 1280, height: 1024, deviceScaleFactor: 1 };
-// The message a refused copy shows: Panel2 (656, 496) + (8, 152), 297 x 34.
-export const HINWEIS = { x: 664, y: 648, width: 297, height: 34 };
+// The message a refused copy shows.
+export const HINWEIS = place('Hinweis');
 
 export class Failure extends Error {}
 
@@ -177,15 +201,6 @@ export async function firefox(language, display) {
       LANG: `${language.replace('-', '_')}.UTF-8` },
   });
 }
-// The desktop's chart for D (micrometres), lambda (nanometres) and the
-// curves traced in order, from the desktop build's own model.
-const tool = process.env.E2E_TOOL;
-function runTool(...args) {
-  return execFileSync(tool, args, {
-    env: { ...process.env, QT_QPA_PLATFORM: 'offscreen', LC_ALL: 'C.UTF-8' }, encoding: 'utf8',
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-}
 // A scroll bar's minimum, maximum, single and page step, as the window's
 // design has them.
 export function scrollBarRange(bar) {
@@ -193,6 +208,8 @@ export function scrollBarRange(bar) {
   return { minimum, maximum, singleStep, pageStep };
 }
 let pictures = 0;
+// The desktop's chart for D (micrometres), lambda (nanometres) and the
+// curves traced in order, from the desktop build's own model.
 export function desktopChart(diameter, wavelength, ...curves) {
   return desktopChartAt(1, diameter, wavelength, ...curves);
 }
@@ -400,7 +417,7 @@ export async function endToEnd(page, copied) {
   await copied(page, blackOnTop, 'both curves, black on top');
 
   // ScrollBar1: a click in the trough right of the thumb (+10), two arrow keys (+2).
-  await page.mouse.click(656 + 16 + 200, 8 + 148 + 6);
+  await page.mouse.click(...SCROLLBAR1_TROUGH);
   await page.keyboard.press('ArrowRight');
   await page.keyboard.press('ArrowRight');
   await expectChart(page, desktopChart(62, 500, 'slit', 'circle'), 'scroll bar 1 at 62');
@@ -408,7 +425,7 @@ export async function endToEnd(page, copied) {
 
   // Untick "Spaltblende"; ScrollBar2's right arrow button (+1), then End.
   await page.mouse.click(...SPALTBLENDE);
-  await page.mouse.click(656 + 16 + 212, 216 + 56 + 6);
+  await page.mouse.click(...SCROLLBAR2_RIGHT);
   await expectChart(page, desktopChart(62, 501, 'circle'), 'scroll bar 2 at 501');
   await page.keyboard.press('End');
   const longest = scrollBarRange('ScrollBar2').maximum;
