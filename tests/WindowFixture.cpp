@@ -181,6 +181,15 @@ void WindowFixture::expectTabCycle()
     }
 }
 
+void WindowFixture::tabTo(const char *name)
+{
+    QWidget *target = widget(name);
+    QVERIFY2(target, name);
+    for (qsizetype presses = 0; presses < tabOrder().size() && QApplication::focusWidget() != target; ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), target);
+}
+
 QList<Curve> WindowFixture::tickedCurves() const
 {
     QList<Curve> ticked;

@@ -77,6 +77,8 @@ public:
     void act(const QString &action);
     /** From ScrollBar1, Tab visits the controls in tabOrder() and comes back to it. */
     void expectTabCycle();
+    /** Press Tab, as a user would, until @p name has the keyboard (fails after a whole round). */
+    void tabTo(const char *name);
 
 private:
     std::unique_ptr<TForm1> m_form;

@@ -169,10 +169,7 @@ void TestAccess::keyboardAlone()
     // The aperture bar: arrows, then Tab on to the check boxes and Space.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     QCOMPARE(f->edit("Durchmesser")->text(), QStringLiteral("0,051"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // Durchmesser
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // CheckBox1
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // CheckBox2
-    QCOMPARE(QApplication::focusWidget(), f->widget("CheckBox2"));
+    f->tabTo("CheckBox2");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(f->checkBox("CheckBox2")->isChecked());
     QString diff = firstDifference(
@@ -180,16 +177,13 @@ void TestAccess::keyboardAlone()
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
     // "Speichern --> Clipboard" with Space.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), f->widget("Button1"));
+    f->tabTo("Button1");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     diff = firstDifference(QGuiApplication::clipboard()->image(), f->chart()->shownImage());
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
     // Past "Ende" to "Info" and Enter: the panel opens, its button has the keyboard.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), f->widget("Button2"));
+    f->tabTo("Button2");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     QVERIFY(f->widget("Panel5")->isVisible());
     QCOMPARE(QApplication::focusWidget(), f->widget("Button3"));
@@ -198,8 +192,7 @@ void TestAccess::keyboardAlone()
 
     // The wavelength bar: End, then Page Down.
     f->widget("Intensitaet")->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), f->widget("ScrollBar2"));
+    f->tabTo("ScrollBar2");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
     const QScrollBar *wavelength = f->scrollBar("ScrollBar2");

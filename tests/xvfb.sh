@@ -19,7 +19,8 @@ trap xvfb_cleanup EXIT
 
 # The Tab keys that take the keyboard from control $1 to control $2, as the
 # window's own tab order has them (asked of the script's e2e_tool, through
-# its function tool): "Tab Tab Tab" for xdotool key.
+# its function tool): "Tab Tab Tab" for xdotool key. Take it into a variable
+# first (keys=$(tab_keys A B)), so that a failure ends the script.
 tab_keys() {
     local presses keys=()
     presses=$(tool tabs "$1" "$2") || fail "Tab does not lead from $1 to $2"

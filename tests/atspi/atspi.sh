@@ -4,9 +4,11 @@
 #   tree: the accessible tree, read with pyatspi (tree.py)
 #   orca: Debian's screen reader Orca, what it says (without sound: its debug
 #         log records each utterance as "SPEECH OUTPUT")
-# usage: atspi.sh PROGRAM tree|orca
+# usage: atspi.sh PROGRAM tree|orca E2E_TOOL
+#        (E2E_TOOL tells how many Tabs lead from one control to another)
 set -euo pipefail
-program=$1 mode=$2
+program=$1 mode=$2 tool=$3
+tool() { LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen "$tool" "$@"; }
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../xvfb.sh"
 bus_pid= wm_pid=
@@ -91,5 +93,6 @@ wait_for 60 said 1 "Infobox schließen" || { spoken 1 >&2; fail "Orca did not re
 echo "at start: $(spoken 1 | sed "s/^.*SPEECH OUTPUT: //" | tr '\n' ' ')"
 expect_speech "Durchmesser der Öffnung" Return
 expect_speech "0[.,]051" Right
-expect_speech "Spaltblende" Tab Tab
+keys=$(tab_keys ScrollBar1 CheckBox1)
+expect_speech "Spaltblende" $keys
 echo "1 passed, 0 failed"

@@ -45,7 +45,9 @@ session() {
     xdotool mousemove --window "$wid" 652 300
     xdotool key space
     shot "$work/start.png" "$work/$name-closed.png" "$name: closing the info panel"
-    xdotool key $(tab_keys ScrollBar1 CheckBox2) space
+    local keys
+    keys=$(tab_keys ScrollBar1 CheckBox2)
+    xdotool key $keys space
     shot "$work/both.png" "$work/$name-ticked.png" "$name: ticking Kreisblende"
     kill "$app_pid"
     wait "$app_pid" 2> /dev/null || true

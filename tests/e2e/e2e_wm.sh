@@ -62,7 +62,8 @@ echo "small window: client $X $Y $W $H"
 # bar has it then; Tab reaches "Kreisblende", Space ticks it: black now lies
 # on top where the curves cross.
 xdotool windowactivate --sync "$wid" 2> /dev/null || true
-xdotool key --window "$wid" Return $(tab_keys ScrollBar1 CheckBox2) space
+keys=$(tab_keys ScrollBar1 CheckBox2)
+xdotool key --window "$wid" Return $keys space
 
 # Where the chart stands in the client area (its contents may be scrolled),
 # found by its pixels. The viewport ends where the window's scroll bars begin.
@@ -83,7 +84,8 @@ done
 # 5. "Speichern --> Clipboard" by the keyboard (Tab from "Kreisblende"): the
 # copy is what the screen shows, pixel for pixel, wherever the chart is in
 # sight; the parts scrolled into view were drawn afresh, red on top.
-xdotool key --window "$wid" $(tab_keys CheckBox2 Button1) space
+keys=$(tab_keys CheckBox2 Button1)
+xdotool key --window "$wid" $keys space
 wait_for 10 bash -c "xclip -selection clipboard -t TARGETS -o | grep -qx image/png" || fail "no picture on the clipboard"
 xclip -selection clipboard -t image/png -o > "$work/clip.png"
 wait_for 5 locate "$work/clip.png" > "$work/at" || fail "the clipboard differs from the screen after scrolling"
