@@ -1,3 +1,4 @@
+#include "NumberFormat.h"
 #include "ScrollBarRanges.h"
 #include "WindowFixture.h"
 
@@ -18,6 +19,8 @@ private slots:
     void everyControlIsNamed();
     void scrollBarsAnnounceTheirField_data();
     void scrollBarsAnnounceTheirField();
+    void scrollBarsDescribeTheirRange_data();
+    void scrollBarsDescribeTheirRange();
     void readoutIsReadOnlyText();
     void treeForScreenReaders();
     void keyboardAlone();
@@ -109,6 +112,38 @@ void TestAccess::scrollBarsAnnounceTheirField()
     QCOMPARE(s->value(), s->minimum() + 7);
     QVERIFY(iface->text(QAccessible::Value)
                 .startsWith(f->edit(bar == QLatin1String("ScrollBar1") ? "Durchmesser" : "Edit1")->text()));
+}
+
+void TestAccess::scrollBarsDescribeTheirRange_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("aperture") << "ScrollBar1"
+                              << "mm";
+    QTest::newRow("wavelength") << "ScrollBar2"
+                                << "nm";
+}
+
+void TestAccess::scrollBarsDescribeTheirRange()
+{
+    // The description a screen reader reads names the bar's range and steps
+    // as the field shows them: a change of the range in the design that
+    // leaves the description behind fails here.
+    QFETCH(QString, bar);
+    QFETCH(QString, unit);
+    QScrollBar *s = f->scrollBar(bar.toLatin1().constData());
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(s);
+    QAccessibleValueInterface *v = iface->valueInterface();
+    QVERIFY(v);
+    const double scale = v->minimumStepSize().toDouble() / s->singleStep();
+    const auto text = [](double value) { return NumberFormat::general(value); };
+    const QString description = iface->text(QAccessible::Description);
+    const QString range = QStringLiteral("von %1 bis %2 %3.")
+                              .arg(text(v->minimumValue().toDouble()), text(v->maximumValue().toDouble()), unit);
+    QVERIFY2(description.contains(range), qPrintable(description + QStringLiteral(" lacks ") + range));
+    const QString steps = QStringLiteral("Pfeiltasten ändern um %1 %3, Bild auf und Bild ab um %2 %3.")
+                              .arg(text(s->singleStep() * scale), text(s->pageStep() * scale), unit);
+    QVERIFY2(description.contains(steps), qPrintable(description + QStringLiteral(" lacks ") + steps));
 }
 
 void TestAccess::readoutIsReadOnlyText()
