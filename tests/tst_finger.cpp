@@ -42,6 +42,9 @@ const QList<std::pair<const char *, qreal>> &scales()
         { "frame 462 x 666", 462.0 / 969 },
         { "frame 498 x 897", 498.0 / 969 },
         { "frame 650 x 744", 650.0 / 969 },
+        // The frame 498 wide on an iPad's screen of two device pixels per
+        // CSS pixel: the chart begins between two device pixels.
+        { "frame 498 x 897 on an iPad", 2 * 354.0 / 689 },
     };
     return list;
 }
@@ -88,9 +91,12 @@ private:
         QRectF rect;
     };
     QList<Target> targets() const;
-    // Whether the window's backing store shows the mark's colour on the
-    // device row through @p at (in the window's pixels), left and right of it.
-    bool markBesides(QPointF at) const;
+    // Where the window's backing store shows the chart's picture, pixel for
+    // pixel: the device pixel of its corner, or none.
+    std::optional<QPoint> pictureOrigin() const;
+    // The device pixel at the centre of the mark's cross in the backing
+    // store (its arms one device pixel wide here), or none.
+    std::optional<QPoint> markCentre() const;
 
     QPointingDevice *m_finger = nullptr;
 };
@@ -155,21 +161,53 @@ QList<TestFinger::Target> TestFinger::targets() const
     return list;
 }
 
-bool TestFinger::markBesides(QPointF at) const
+std::optional<QPoint> TestFinger::pictureOrigin() const
 {
-    QBackingStore *store = f->form()->backingStore();
-    const auto *image = static_cast<const QImage *>(store->paintDevice());
-    const QPointF scaled = at * f->form()->devicePixelRatio();
-    const int x = qFloor(scaled.x());
-    const int y = qFloor(scaled.y());
-    const QRgb mark = QColor::fromRgb(ChartView::MarkColour).rgb();
-    bool left = false;
-    bool right = false;
-    for (int dx = 1; dx < 60 && y >= 0 && y < image->height(); ++dx) {
-        left = left || (x - dx >= 0 && (image->pixel(x - dx, y) | 0xff000000u) == mark);
-        right = right || (x + dx < image->width() && (image->pixel(x + dx, y) | 0xff000000u) == mark);
+    const auto *store = static_cast<const QImage *>(f->form()->backingStore()->paintDevice());
+    const QImage &picture = f->chart()->deviceImage();
+    // Around where the chart begins, which in a window scaled by a
+    // fractional factor lies between device pixels; compared on a band of
+    // rows near the picture's bottom, away from the mark, but for its last
+    // column, which may lie beyond the device pixels of the chart's area.
+    const QPointF begins = QPointF(f->chart()->mapTo(f->form(), QPoint())) * f->form()->devicePixelRatio();
+    const int top = picture.height() - 40;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint at(qFloor(begins.x()) + dx, qFloor(begins.y()) + dy);
+            bool same = at.x() >= 0 && at.x() + picture.width() <= store->width() && at.y() >= 0;
+            for (int y = top; same && y < top + 20; ++y)
+                for (int x = 0; same && x < picture.width() - 1; ++x)
+                    same = (store->pixel(at.x() + x, at.y() + y) | 0xff000000u) == (picture.pixel(x, y) | 0xff000000u);
+            if (same)
+                return at;
+        }
     }
-    return left && right;
+    return std::nullopt;
+}
+
+std::optional<QPoint> TestFinger::markCentre() const
+{
+    const auto *store = static_cast<const QImage *>(f->form()->backingStore()->paintDevice());
+    const QRgb mark = QColor::fromRgb(ChartView::MarkColour).rgb();
+    // The vertical arms lie in the column with the most of the mark's
+    // pixels, the horizontal ones in the row with the most.
+    QMap<int, int> columns;
+    QMap<int, int> rows;
+    for (int y = 0; y < store->height(); ++y) {
+        for (int x = 0; x < store->width(); ++x) {
+            if ((store->pixel(x, y) | 0xff000000u) == mark) {
+                ++columns[x];
+                ++rows[y];
+            }
+        }
+    }
+    if (columns.isEmpty())
+        return std::nullopt;
+    const auto most = [](const QMap<int, int> &counts) {
+        return std::max_element(counts.constKeyValueBegin(), counts.constKeyValueEnd(),
+            [](const auto &a, const auto &b) { return a.second < b.second; })->first;
+    };
+    return QPoint(most(columns), most(rows));
 }
 
 void TestFinger::taps_data()
@@ -323,9 +361,16 @@ void TestFinger::reading()
         QCoreApplication::sendEvent(chart, &mouse);
         QTRY_COMPARE(angle->text(), shownAngle);
         QCOMPARE(intensity->text(), shownIntensity);
-        // The mark is on the screen only, in its own colour, on both sides
-        // of the device pixel under the middle of the pixel read.
-        QTRY_VERIFY2(markBesides(QPointF(origin + expected) + QPointF(0.5, 0.5)), "no mark around the pixel read");
+        // The mark is on the screen only, in its own colour, centred on the
+        // device pixel of the chart's picture under the middle of the pixel
+        // read: not one beside it, also where the chart begins between two
+        // device pixels.
+        const std::optional<QPoint> pictureAt = pictureOrigin();
+        QVERIFY2(pictureAt, "the chart's picture is not on the screen pixel for pixel");
+        const qreal ratio = f->chart()->deviceImage().devicePixelRatio();
+        const QPoint centre = *pictureAt
+            + QPoint(qFloor((expected.x() + 0.5) * ratio), qFloor((expected.y() + 0.5) * ratio));
+        QTRY_COMPARE(markCentre(), std::optional<QPoint>(centre));
         QCOMPARE(chart->shownImage(), picture);
     }
     // Lifting the finger: the mark goes, the values stay.

@@ -90,18 +90,31 @@ void ChartView::flush()
     m_flushing = false;
 }
 
-bool ChartView::copyToDevice(QPainter &painter) const
+std::optional<QPoint> ChartView::deviceOrigin(const QPainter &painter) const
 {
-    // Where the painter paints into a 32-bit picture at the chart's own
-    // resolution, copy the pixels in straight: the area to paint may be a
-    // few dozen rectangles, and a copy per row of each is much cheaper than
-    // the painter's clipped drawing of the same pixels. The copy is the same
-    // as the drawing only where
+    // The picture is drawn at the screen's resolution: where the painter
+    // maps the chart at that ratio, unrotated, its picture goes onto the
+    // device pixel by pixel, with its corner on the device pixel nearest
+    // to where the chart begins. In a window scaled by a fractional factor
+    // the chart begins between two device pixels; drawn there, each part
+    // that is painted anew would be resampled on its own and land a pixel
+    // off its neighbours (and off the mark).
+    const QTransform transform = painter.deviceTransform();
+    const qreal ratio = deviceImage().devicePixelRatio();
+    if (transform.type() > QTransform::TxScale || transform.m11() != ratio || transform.m22() != ratio)
+        return std::nullopt;
+    return QPoint(qRound(transform.dx()), qRound(transform.dy()));
+}
+
+bool ChartView::copyToDevice(QPainter &painter, QPoint offset) const
+{
+    // Where the painter paints into a 32-bit picture, copy the pixels in
+    // straight: the area to paint may be a few dozen rectangles, and a copy
+    // per row of each is much cheaper than the painter's clipped drawing of
+    // the same pixels. The copy is the same as the drawing only where
     // - every pixel of the canvas is opaque (the background is, and the pen
     //   draws opaque colours), so that no blending is lost;
-    // - the device's format stores an opaque pixel as the canvas does;
-    // - the painter maps the chart onto whole device pixels, unscaled
-    //   beyond the canvas's own device pixel ratio.
+    // - the device's format stores an opaque pixel as the canvas does.
     // Anywhere else the painter draws.
     QPaintEngine *engine = painter.paintEngine();
     QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
@@ -128,13 +141,6 @@ bool ChartView::copyToDevice(QPainter &painter) const
     default:
         return false;
     }
-    const QTransform transform = painter.deviceTransform();
-    const qreal ratio = source.devicePixelRatio();
-    if (transform.type() > QTransform::TxScale || transform.m11() != ratio || transform.m22() != ratio)
-        return false;
-    const QPoint offset(qRound(transform.dx()), qRound(transform.dy()));
-    if (offset != QPointF(transform.dx(), transform.dy()))
-        return false;
     const QRegion clip = engine->systemClip();
     if (clip.isEmpty())
         return false;
@@ -192,20 +198,21 @@ void ChartView::setMark(std::optional<QPoint> pixel)
     m_flushing = false;
 }
 
-void ChartView::paintMark(QPainter &painter) const
+void ChartView::paintMark(QPainter &painter, QPoint origin) const
 {
     if (!m_mark)
         return;
     // Drawn in the device's own pixels, so that its lines are sharp and
     // never thinner than one of them at any scale: a cross of lines one
-    // screen pixel wide, centred on the device pixel under the middle of
-    // the chart pixel read, its arms MarkArm screen pixels long with a gap
-    // of MarkGap around the centre.
+    // screen pixel wide, centred on the device pixel of the picture (whose
+    // corner is at origin) under the middle of the chart pixel read, its
+    // arms MarkArm screen pixels long with a gap of MarkGap around the
+    // centre.
     const QTransform toDevice = painter.deviceTransform();
-    const qreal perScreenPixel = toDevice.m11() / ScreenScale::factor(screen());
-    const QPointF middle = toDevice.map(QPointF(*m_mark) + QPointF(0.5, 0.5));
-    const int x = qFloor(middle.x());
-    const int y = qFloor(middle.y());
+    const qreal ratio = deviceImage().devicePixelRatio();
+    const qreal perScreenPixel = ratio / ScreenScale::factor(screen());
+    const int x = origin.x() + qFloor((m_mark->x() + 0.5) * ratio);
+    const int y = origin.y() + qFloor((m_mark->y() + 0.5) * ratio);
     const int width = std::max(1, qRound(perScreenPixel));
     const int arm = std::max(1, qRound(MarkArm * perScreenPixel));
     const int gap = qRound(MarkGap * perScreenPixel);
@@ -237,9 +244,21 @@ void ChartView::paintEvent(QPaintEvent *event)
         redrawExposed(event->region());
     }
     QPainter painter(this);
-    if (!copyToDevice(painter)) {
+    const std::optional<QPoint> origin = deviceOrigin(painter);
+    if (!origin) {
+        // Never in this program's windows: scaled on its own, the picture
+        // is the painter's to resample.
         const QRect area = event->rect();
         painter.drawImage(area, deviceImage(), QRectF(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr));
+        return;
     }
-    paintMark(painter);
+    if (!copyToDevice(painter, *origin)) {
+        // The world in device pixels: its transform undoes the device's.
+        painter.save();
+        painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+        const QImage &picture = deviceImage();
+        painter.drawImage(QRect(*origin, picture.size()), picture, picture.rect());
+        painter.restore();
+    }
+    paintMark(painter, *origin);
 }

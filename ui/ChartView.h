@@ -103,8 +103,9 @@ private:
     void flush();
     void matchScreenResolution(qreal devicePixelRatio);
     void redrawExposed(const QRegion &exposed);
-    bool copyToDevice(QPainter &painter) const;
-    void paintMark(QPainter &painter) const;
+    std::optional<QPoint> deviceOrigin(const QPainter &painter) const;
+    bool copyToDevice(QPainter &painter, QPoint origin) const;
+    void paintMark(QPainter &painter, QPoint origin) const;
     QRect markArea(QPoint pixel) const;
 
     ChartCanvas m_logical;

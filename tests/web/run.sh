@@ -15,6 +15,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/setup.sh"
 desktop=$(cd "$1" && pwd)
+# The desktop build's helper, which every browser test's library asks for
+# the window's places as it loads.
+export E2E_TOOL=$desktop/tests/e2e_tool
 web_build=$ONDULIX_ROOT/build-web
 ondulix_install_packages webtest
 # npm's downloads are kept beside the toolchain's cache, as apt's are.
