@@ -145,8 +145,23 @@ bool ChartView::copyToDevice(QPainter &painter, QPoint offset) const
     if (clip.isEmpty())
         return false;
     const QRect bounds = QRect(offset, source.size()) & target->rect();
+    // A browser's backing store clears what is to be painted in the
+    // screen's whole pixels (two device pixels on most tablets). In a window
+    // scaled by a fractional factor these reach up to one of them beyond
+    // the device pixels that this paint is given, and left so, the page
+    // would show through the chart in stripes. The copy covers them too,
+    // within the device pixels wholly the chart's: there they are pixels of
+    // its picture.
+    const qreal factor = ScreenScale::factor(screen());
+    const int spill = factor == 1.0 ? 0 : qCeil(source.devicePixelRatio() / factor);
+    const QRectF whole = painter.deviceTransform().mapRect(QRectF(rect()));
+    const QRect own = QRect(QPoint(qCeil(whole.left()), qCeil(whole.top())),
+                          QPoint(qFloor(whole.right()) - 1, qFloor(whole.bottom()) - 1))
+        & bounds;
     for (const QRect &rect : clip) {
-        const QRect area = rect & bounds;
+        QRect area = rect & bounds;
+        if (spill)
+            area |= rect.adjusted(-spill, -spill, spill, spill) & own;
         if (area.isEmpty())
             continue;
         const auto bytes = static_cast<std::size_t>(area.width()) * sizeof(QRgb);

@@ -321,9 +321,8 @@ try {
   }
 
   // Not yet in the platforms' frames, where the window has about one device
-  // pixel to its own (0.95 and 1.03), an open fault: there the canvas kept
-  // one-pixel stripes of the page's background at the left edge of the
-  // mark's old places, and in one step of 24 the mark went two pixels.
+  // pixel to its own (0.95 and 1.03), an open fault: there, in one step of
+  // 24, the mark went two or three pixels.
   for (const screen of SCREENS.filter(s => (s.ipad || s.name === 'whiteboard') && !s.frame)) {
     await check(`${screen.name}: a finger drawn over the chart reads the point under its mark`, async () => {
       const program = await start(screen);
@@ -331,6 +330,7 @@ try {
         const seed = seedOf(`${screen.name}: reading`);
         const gauss = normal(seed);
         const from = [CHART.x + 200 + Math.round(100 * Math.abs(gauss())), CHART.y + 300 + Math.round(60 * gauss())];
+        const before = await screenChart(program);
         const read = await touchRead(program, from, 24, false);
         // The mark on the screen, where the fields say.
         const mark = await findMark(program);
@@ -353,6 +353,15 @@ try {
         await settle(program);
         if (await findMark(program))
           throw new Failure('the mark stayed after the finger was lifted');
+        // Where the mark went, the screen shows the chart as before, pixel
+        // for pixel: nothing of the mark left, no stripe of the page.
+        const after = await screenChart(program);
+        const changed = before.data.findIndex((value, i) => value !== after.data[i]);
+        if (changed >= 0) {
+          const at = Math.floor(changed / 4);
+          throw new Failure(`after the drag the chart's device pixel (${at % after.width}, ${Math.floor(at / after.width)}) `
+            + `differs from before it (${saveBytes(PNG.sync.write(after), 'after-drag')})`);
+        }
         if (await field(program, WINKEL) !== angle)
           throw new Failure('the angle changed when the finger was lifted');
         // A copy of the chart has no mark.
