@@ -106,7 +106,7 @@ std::optional<QPoint> ChartView::deviceOrigin(const QPainter &painter) const
     return QPoint(qRound(transform.dx()), qRound(transform.dy()));
 }
 
-bool ChartView::copyToDevice(QPainter &painter, QPoint offset) const
+bool ChartView::copyToDevice(QPainter &painter, QPoint origin) const
 {
     // Where the painter paints into a 32-bit picture, copy the pixels in
     // straight: the area to paint may be a few dozen rectangles, and a copy
@@ -144,38 +144,52 @@ bool ChartView::copyToDevice(QPainter &painter, QPoint offset) const
     const QRegion clip = engine->systemClip();
     if (clip.isEmpty())
         return false;
-    const QRect bounds = QRect(offset, source.size()) & target->rect();
+    // The toolkit rounds the two edges of the chart's area apart, so that
+    // a paint may be given one device pixel more than the picture has at
+    // its right or bottom: there the picture's last column or row goes on.
+    const QRect picture(origin, source.size());
+    const QRect bounds = picture.adjusted(0, 0, 1, 1) & target->rect();
     // A browser's backing store clears what is to be painted in the
     // screen's whole pixels (two device pixels on most tablets). In a window
     // scaled by a fractional factor these reach up to one of them beyond
     // the device pixels that this paint is given, and left so, the page
     // would show through the chart in stripes. The copy covers them too,
     // within the device pixels wholly the chart's: there they are pixels of
-    // its picture.
+    // its picture. (Not over the mark where this paint does not draw all
+    // of it.)
     const qreal factor = ScreenScale::factor(screen());
     const int spill = factor == 1.0 ? 0 : qCeil(source.devicePixelRatio() / factor);
     const QRectF whole = painter.deviceTransform().mapRect(QRectF(rect()));
     const QRect own = QRect(QPoint(qCeil(whole.left()), qCeil(whole.top())),
                           QPoint(qFloor(whole.right()) - 1, qFloor(whole.bottom()) - 1))
         & bounds;
-    for (const QRect &rect : clip) {
-        QRect area = rect & bounds;
-        if (spill)
-            area |= rect.adjusted(-spill, -spill, spill, spill) & own;
+    const QRect mark = markOnDevice(origin);
+    const auto copy = [&](const QRect &area) {
         if (area.isEmpty())
-            continue;
-        const auto bytes = static_cast<std::size_t>(area.width()) * sizeof(QRgb);
+            return;
+        const int within = std::min(area.right(), picture.right()) - area.left() + 1;
         for (int y = area.top(); y <= area.bottom(); ++y) {
             auto *to = reinterpret_cast<quint32 *>(target->scanLine(y)) + area.left();
-            const auto *from = reinterpret_cast<const QRgb *>(source.constScanLine(y - offset.y()))
-                + (area.left() - offset.x());
-            if (!swapRedBlue) {
-                std::memcpy(to, from, bytes);
-                continue;
-            }
-            for (int x = 0; x < area.width(); ++x)
-                to[x] = (from[x] & 0xff00ff00u) | ((from[x] >> 16) & 0xffu) | ((from[x] & 0xffu) << 16);
+            const auto *row = reinterpret_cast<const QRgb *>(
+                source.constScanLine(std::min(y - origin.y(), source.height() - 1)));
+            const QRgb *from = row + (area.left() - origin.x());
+            const auto put = [swapRedBlue](QRgb pixel) {
+                return swapRedBlue ? (pixel & 0xff00ff00u) | ((pixel >> 16) & 0xffu) | ((pixel & 0xffu) << 16) : pixel;
+            };
+            if (!swapRedBlue)
+                std::memcpy(to, from, static_cast<std::size_t>(std::max(within, 0)) * sizeof(QRgb));
+            else
+                for (int x = 0; x < within; ++x)
+                    to[x] = put(from[x]);
+            for (int x = std::max(within, 0); x < area.width(); ++x)
+                to[x] = put(row[source.width() - 1]);
         }
+    };
+    for (const QRect &part : clip) {
+        copy(part & bounds);
+        const QRect spilled = part.adjusted(-spill, -spill, spill, spill) & own;
+        if (spill && (!spilled.intersects(mark) || part.contains(mark)))
+            copy(spilled);
     }
     return true;
 }
@@ -213,28 +227,44 @@ void ChartView::setMark(std::optional<QPoint> pixel)
     m_flushing = false;
 }
 
-void ChartView::paintMark(QPainter &painter, QPoint origin) const
+QRect ChartView::markOnDevice(QPoint origin) const
 {
     if (!m_mark)
-        return;
+        return {};
+    const MarkShape shape = markShape(origin);
+    return QRect(shape.centre - QPoint(shape.arm, shape.arm), QSize(2 * shape.arm + 1, 2 * shape.arm + 1))
+        .adjusted(0, 0, shape.width, shape.width);
+}
+
+ChartView::MarkShape ChartView::markShape(QPoint origin) const
+{
     // Drawn in the device's own pixels, so that its lines are sharp and
     // never thinner than one of them at any scale: a cross of lines one
     // screen pixel wide, centred on the device pixel of the picture (whose
     // corner is at origin) under the middle of the chart pixel read, its
     // arms MarkArm screen pixels long with a gap of MarkGap around the
     // centre.
-    const QTransform toDevice = painter.deviceTransform();
     const qreal ratio = deviceImage().devicePixelRatio();
     const qreal perScreenPixel = ratio / ScreenScale::factor(screen());
-    const int x = origin.x() + qFloor((m_mark->x() + 0.5) * ratio);
-    const int y = origin.y() + qFloor((m_mark->y() + 0.5) * ratio);
-    const int width = std::max(1, qRound(perScreenPixel));
-    const int arm = std::max(1, qRound(MarkArm * perScreenPixel));
-    const int gap = qRound(MarkGap * perScreenPixel);
+    MarkShape shape;
+    shape.centre = origin + QPoint(qFloor((m_mark->x() + 0.5) * ratio), qFloor((m_mark->y() + 0.5) * ratio));
+    shape.width = std::max(1, qRound(perScreenPixel));
+    shape.arm = std::max(1, qRound(MarkArm * perScreenPixel));
+    shape.gap = qRound(MarkGap * perScreenPixel);
+    return shape;
+}
+
+void ChartView::paintMark(QPainter &painter, QPoint origin) const
+{
+    if (!m_mark)
+        return;
+    const auto [centre, width, arm, gap] = markShape(origin);
+    const int x = centre.x();
+    const int y = centre.y();
     const int across = -(width - 1) / 2;
     painter.save();
     // The world in device pixels: its transform undoes the device's.
-    painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
+    painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
     const QColor colour = QColor::fromRgb(MarkColour);
     painter.fillRect(QRect(x - arm, y + across, arm - gap, width), colour);
     painter.fillRect(QRect(x + gap + 1, y + across, arm - gap, width), colour);

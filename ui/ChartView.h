@@ -105,6 +105,16 @@ private:
     void redrawExposed(const QRegion &exposed);
     std::optional<QPoint> deviceOrigin(const QPainter &painter) const;
     bool copyToDevice(QPainter &painter, QPoint origin) const;
+    // The reading mark's cross on the device, the picture's corner at origin.
+    struct MarkShape
+    {
+        QPoint centre;
+        int width = 1; // of its lines
+        int arm = 1; // from the centre
+        int gap = 0; // around the centre
+    };
+    MarkShape markShape(QPoint origin) const;
+    QRect markOnDevice(QPoint origin) const;
     void paintMark(QPainter &painter, QPoint origin) const;
     QRect markArea(QPoint pixel) const;
 
