@@ -121,10 +121,21 @@ for file in "${files[@]}"; do
 done
 # LIESMICH names the version and each file's size, as a teacher reads it
 # before an upload: in MB with a decimal comma, rounded up;
+megabytes() { awk '{ printf "%.1f", int(($1 + 99999) / 100000) / 10 }' | tr . ,; }
 sizes=()
 for file in "${files[@]}"; do
-    sizes+=(-e "s/@SIZE:$file@/$(stat -c %s "dist/$file" | awk '{ printf "%.1f", int(($1 + 99999) / 100000) / 10 }' | tr . ,) MB/g")
+    sizes+=(-e "s/@SIZE:$file@/$(stat -c %s "dist/$file" | megabytes) MB/g")
 done
+# what a browser loads at its first visit of the package: every file the
+# page asks for, the program packed (with DecompressionStream, from iPadOS
+# 16.4) or unpacked (before);
+first_visit() {
+    python3 -c 'import sys, zipfile
+print(sum(i.file_size for i in zipfile.ZipFile(sys.argv[1]).infolist() if i.filename not in sys.argv[2:]))' \
+        "dist/ondulix-lernpaket-$version.zip" imsmanifest.xml "$1" | megabytes
+}
+sizes+=(-e "s/@FIRST_VISIT:packed@/$(first_visit ondulix.wasm) MB/g"
+    -e "s/@FIRST_VISIT:unpacked@/$(first_visit ondulix.wasm.gz) MB/g")
 # and the scroll bars' ranges, as the window's design has them.
 git show HEAD:packaging/LIESMICH.txt > "$work/LIESMICH.txt"
 git show HEAD:ui/Unit1.ui > "$work/Unit1.ui"

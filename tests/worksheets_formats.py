@@ -7,10 +7,12 @@ pictures in the file and at least 108 mm wide (the program's 640 pixels at
 And what a printed sheet must not do: split a formula or a number from its
 unit at the end of a line, split a word in a table column too narrow for it
 (each word measured with the sheets' face, Liberation Sans), leave a lead-in
-("… gezählt:") at the bottom of a page without what it introduces, print a
-drawing's copy blurred (below 300 dpi), or give a table row less than 7 mm
-for handwriting. The PDF's lines, as pdftotext lays them out, are read for
-the same breaks inside a formula or between a number and its unit.
+("… gezählt:", or any paragraph before a table) at the bottom of a page
+without what it introduces, print a drawing's copy blurred (below 300 dpi),
+give a table row less than 7 mm for handwriting, or set a heading otherwise
+than upright and in the PDF's size. The PDF's lines, as pdftotext lays them
+out, are read for the same breaks inside a formula or between a number and
+its unit.
 
 usage: tests/worksheets_formats.py FOLDER   (the made ondulix-*.odt/.docx/.pdf)
 """
@@ -24,6 +26,9 @@ from pathlib import Path
 
 SOURCE = Path(__file__).resolve().parent.parent / 'docs' / 'worksheets'
 SHEETS = ('arbeitsblaetter', 'loesungen')
+# The headings' sizes in points, as the PDF prints them (druck.css).
+HEADING_PT = {int(level): int(size) for level, size in re.findall(
+    r'^h([1-3]) \{[^}]*?font-size: (\d+)pt', (SOURCE / 'druck.css').read_text(encoding='utf-8'), re.M)}
 # Each page's footer, its page numbers as "#".
 FOOTERS = {
     'arbeitsblaetter': 'Ondulix – Seite # von #',
@@ -277,13 +282,30 @@ class Odt:
     def lead_ins(self, source, sheet):
         body = list(self.content.find(q('office:body')).find(q('office:text')))
         for block, following in zip(body, body[1:]):
-            if block.tag != q('text:p') or not self.text(block).strip().endswith(':'):
+            # A lead-in ends in a colon; any paragraph right before a table
+            # is one, but a picture's caption.
+            if block.tag != q('text:p') or block.get(q('text:style-name')) == 'FigureCaption' or not (
+                    self.text(block).strip().endswith(':') or following.tag == q('table:table')):
                 continue
             pictured = following.tag == q('text:p') and following.find(f'.//{q("draw:frame")}') is not None
             if following.tag in (q('text:list'), q('table:table')) or pictured:
                 keep = self.property(block.get(q('text:style-name')), 'paragraph', 'style:paragraph-properties',
                                      'fo:keep-with-next')
                 expect(keep == 'always', f'{self.text(block).strip()!r} is not kept with what follows')
+
+    def headings(self, source, sheet):
+        levels = set()
+        for heading in self.content.iter(q('text:h')):
+            level = int(heading.get(q('text:outline-level'), '1'))
+            if level not in HEADING_PT:
+                continue
+            levels.add(level)
+            name = heading.get(q('text:style-name'))
+            size = self.property(name, 'paragraph', 'style:text-properties', 'fo:font-size')
+            slant = self.property(name, 'paragraph', 'style:text-properties', 'fo:font-style')
+            expect(size == f'{HEADING_PT[level]}pt' and slant in (None, 'normal'),
+                   f'heading {level} {self.text(heading)!r} is {size}, {slant}')
+        expect(levels, 'no heading')
 
     def sharp_copies(self, source, sheet):
         # ODT keeps a drawing as SVG, sharp at any size; a raster copy of one
@@ -479,12 +501,24 @@ class Docx:
     def lead_ins(self, source, sheet):
         body = [block for block in self.document.find(q('w:body')) if block.tag in (q('w:p'), q('w:tbl'))]
         for block, following in zip(body, body[1:]):
-            if block.tag != q('w:p') or not self.text(block).strip().endswith(':'):
+            # (pandoc parts two tables by an empty paragraph.)
+            style = block.find(f'{q("w:pPr")}/{q("w:pStyle")}')
+            if block.tag != q('w:p') or (style is not None and style.get(q('w:val')) == 'ImageCaption') \
+                    or not self.text(block).strip() or not (
+                        self.text(block).strip().endswith(':') or following.tag == q('w:tbl')):
                 continue
             introduced = following.tag == q('w:tbl') or following.find(f'.//{q("w:numPr")}') is not None \
                 or following.find(f'.//{q("w:drawing")}') is not None
             if introduced:
                 expect(self.keeps_with_next(block), f'{self.text(block).strip()!r} is not kept with what follows')
+
+    def headings(self, source, sheet):
+        for level, size in HEADING_PT.items():
+            style = self.style(f'Heading{level}')
+            sizes = [element.get(q('w:val')) for element in style.iter(q('w:sz'))]
+            italic = style.find(f'{q("w:rPr")}/{q("w:i")}')
+            expect(sizes == [str(2 * size)] and italic is None,
+                   f'heading {level} is {sizes} half points{", italic" if italic is not None else ""}')
 
     def sharp_copies(self, source, sheet):
         # A drawing (SVG) comes with a PNG copy for word processors without
@@ -592,6 +626,7 @@ CASES = [
      Pdf.unbroken),
     ("every table column as wide as its longest word", Odt.columns_fit, Docx.columns_fit, None),
     ('each lead-in kept with the list, table or picture it introduces', Odt.lead_ins, Docx.lead_ins, None),
+    ("the headings upright and bold in the PDF's sizes", Odt.headings, Docx.headings, None),
     ("the drawings sharp in print (vector, or a copy of 300 dpi)", Odt.sharp_copies, Docx.sharp_copies, None),
     ('table rows at least 7 mm high for handwriting', Odt.row_heights, Docx.row_heights, None),
 ]

@@ -18,8 +18,8 @@ from pathlib import Path
 # The plot: 1/D from 0 to 25 per mm to the right, the angle from 0° to 1°
 # upwards; a square of the grid is 1 per mm wide and 0.05° high.
 X_MAX, Y_MAX = 25, 1.0
-LEFT, TOP, WIDTH, HEIGHT = 14.0, 7.0, 140.0, 70.0  # mm
-PAGE_WIDTH, PAGE_HEIGHT = 160.0, 88.0
+LEFT, TOP, WIDTH, HEIGHT = 14.0, 7.0, 140.0, 60.0  # mm
+PAGE_WIDTH, PAGE_HEIGHT = 160.0, 78.0
 WAVELENGTH_MM = 0.0005
 # sin α = c · λ / D for the 1st minimum (as on the sheets).
 FACTORS = {'slit': 1.0, 'circle': 1.22}

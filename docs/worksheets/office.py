@@ -46,6 +46,12 @@ GRID_COLOUR = '444444'
 # least height, room for handwriting.
 FACE = 'Liberation Sans'
 TEXT_PT, CAPTION_PT = 11, 9.5
+# The headings upright and bold, in the PDF's sizes (druck.css: "h2 {
+# font-size: 14pt; …").
+CSS = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'druck.css')
+with open(CSS, encoding='utf-8') as css:
+    HEADING_PT = {int(level): int(size) for level, size in
+                  re.findall(r'^h([1-3]) \{[^}]*?font-size: (\d+)pt', css.read(), re.M)}
 ROW_MM = 7
 
 
@@ -135,6 +141,16 @@ def odt_styles(text, footer):
                         "the reference ODT's default paragraph style")
     text = replace_once(text, r'(<style:style [^>]*style:name="Heading"[^>]*>.*?)style:font-name="Arial"',
                         lambda m: m.group(1) + f'style:font-name="{FACE}"', "the reference ODT's heading face")
+    for level, size in HEADING_PT.items():
+        properties = ''.join(f'{prefix}:{name}="{value}" ' for name, value in
+                             (('font-size', f'{size}pt'), ('font-style', 'normal'), ('font-weight', 'bold'))
+                             for prefix in ('fo',))
+        properties += ''.join(f'style:{name}-{script}="{value}" ' for name, value in
+                              (('font-size', f'{size}pt'), ('font-style', 'normal'), ('font-weight', 'bold'))
+                              for script in ('asian', 'complex'))
+        text = replace_once(text, r'(<style:style style:name="Heading_20_' + str(level)
+                            + r'"[^>]*>\s*<style:text-properties )[^>]*?(/>)',
+                            lambda m: m.group(1) + properties + m.group(2), f"the reference ODT's heading {level}")
     # Pictures and their captions centred.
     for name in ('Figure', 'Caption'):
         text = replace_once(text, r'(<style:style [^>]*style:name="' + name + r'"[^>]*>\s*<style:paragraph-properties )',
@@ -266,6 +282,11 @@ def docx_styles(text):
                   text, flags=re.S)
     if 'Heading1' not in coloured:
         fail("the reference DOCX has no style Heading1")
+    for level, size in HEADING_PT.items():
+        text = replace_once(text, r'(<w:style [^>]*w:styleId="Heading' + str(level) + r'".*?)<w:sz w:val="\d+" ?/>'
+                            r'(\s*<w:szCs w:val=")\d+(" ?/>)',
+                            lambda m: m.group(1) + f'<w:sz w:val="{size * 2}"/>' + m.group(2) + str(size * 2) + m.group(3),
+                            f"the reference DOCX's heading {level}")
     # Pictures and their captions centred, the captions small.
     text = replace_once(text, r'(<w:style [^>]*w:styleId="Figure"[^>]*>.*?<w:basedOn [^>]*/>)',
                         lambda m: m.group(1) + '<w:pPr><w:jc w:val="center"/></w:pPr>', "the reference DOCX's Figure")

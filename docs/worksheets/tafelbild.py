@@ -68,10 +68,13 @@ def sketch():
     parts.append('<path d="M ' + ' L '.join(f'{mm(x)} {mm(y)}' for x, y in points)
                  + '" fill="none" stroke="black" stroke-width="0.6"/>')
     # Its parts, named as on the sheets.
-    parts.append(label(centre - 2, TOP + 3, 'Hauptmaximum', 'end'))
+    # Each name clear of the curve and of the other arrows: the main
+    # maximum's left of its peak, the minimum's below the axis, the side
+    # maximum's above.
+    parts.append(label(centre - 5, TOP + 2, 'Hauptmaximum', 'end'))
     minimum = x_at(math.pi)
-    parts.append(arrow(minimum + 10, base - 14, minimum + 0.3, base - 0.8))
-    parts.append(label(minimum + 10.5, base - 15, '1. Minimum', 'start'))
+    parts.append(arrow(minimum + 8, base + 7, minimum + 0.4, base + 0.8))
+    parts.append(label(minimum + 8.5, base + 9, '1. Minimum', 'start'))
     side = x_at(SIDE_MAXIMUM * math.pi)
     top = y_at(intensity(SIDE_MAXIMUM * math.pi))
     parts.append(arrow(side + 14, base - 24, side + 0.4, top - 1))

@@ -303,16 +303,19 @@ local function fitColumns(tbl)
 end
 
 -- A paragraph that leads in to a list, a table or a picture („So heißen die
--- Stellen der Kurve …:“, a heading in bold) stays on the page of what it
--- introduces: in ODT and DOCX it has the paragraph style Einleitung, which
--- keeps it with the next (office.py), in the PDF the class einleitung
--- (druck.css).
+-- Stellen der Kurve …:“, a heading in bold, any paragraph before a table)
+-- stays on the page of what it introduces: in ODT and DOCX it has the
+-- paragraph style Einleitung, which keeps it with the next (office.py), in
+-- the PDF the class einleitung (druck.css).
 local function leadsIn(block, following)
   if not following or (block.t ~= 'Para' and block.t ~= 'Plain') then return false end
   if not (following.t == 'BulletList' or following.t == 'OrderedList' or following.t == 'Table'
       or following.t == 'Figure') then
     return false
   end
+  -- A table's is whatever paragraph stands right before it ("Lies dann ab
+  -- und trage die Werte in die Tabelle ein."): the two belong together.
+  if following.t == 'Table' then return true end
   local text = pandoc.utils.stringify(block)
   return text:match(':$') or (#block.content == 1 and block.content[1].t == 'Strong')
 end
