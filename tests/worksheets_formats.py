@@ -9,10 +9,10 @@ unit at the end of a line, split a word in a table column too narrow for it
 (each word measured with the sheets' face, Liberation Sans), leave a lead-in
 ("… gezählt:", or any paragraph before a table) at the bottom of a page
 without what it introduces, print a drawing's copy blurred (below 300 dpi),
-give a table row less than 7 mm for handwriting, or set a heading otherwise
-than upright and in the PDF's size. The PDF's lines, as pdftotext lays them
-out, are read for the same breaks inside a formula or between a number and
-its unit.
+give a table row less than 7 mm for handwriting, break a table across two
+pages, or set a heading otherwise than upright and in the PDF's size. The
+PDF's lines, as pdftotext lays them out, are read for the same breaks
+inside a formula or between a number and its unit.
 
 usage: tests/worksheets_formats.py FOLDER   (the made ondulix-*.odt/.docx/.pdf)
 """
@@ -293,6 +293,14 @@ class Odt:
                                      'fo:keep-with-next')
                 expect(keep == 'always', f'{self.text(block).strip()!r} is not kept with what follows')
 
+    def tables_kept(self, source, sheet):
+        tables = list(self.content.iter(q('table:table')))
+        expect(tables, 'no table')
+        for table in tables:
+            split = self.property(table.get(q('table:style-name')), 'table', 'style:table-properties',
+                                  'style:may-break-between-rows')
+            expect(split == 'false', f'a table may break between its rows ({table.get(q("table:name"))})')
+
     def headings(self, source, sheet):
         levels = set()
         for heading in self.content.iter(q('text:h')):
@@ -512,6 +520,16 @@ class Docx:
             if introduced:
                 expect(self.keeps_with_next(block), f'{self.text(block).strip()!r} is not kept with what follows')
 
+    def tables_kept(self, source, sheet):
+        tables = list(self.document.iter(q('w:tbl')))
+        expect(tables, 'no table')
+        for number, table in enumerate(tables, 1):
+            rows = table.findall(q('w:tr'))
+            for row in rows[:-1]:
+                for paragraph in row.iter(q('w:p')):
+                    expect(paragraph.find(f'{q("w:pPr")}/{q("w:keepNext")}') is not None,
+                           f'table {number}: {self.text(paragraph)!r} is not kept with the next row')
+
     def headings(self, source, sheet):
         for level, size in HEADING_PT.items():
             style = self.style(f'Heading{level}')
@@ -627,6 +645,7 @@ CASES = [
     ("every table column as wide as its longest word", Odt.columns_fit, Docx.columns_fit, None),
     ('each lead-in kept with the list, table or picture it introduces', Odt.lead_ins, Docx.lead_ins, None),
     ("the headings upright and bold in the PDF's sizes", Odt.headings, Docx.headings, None),
+    ('each table on one page', Odt.tables_kept, Docx.tables_kept, None),
     ("the drawings sharp in print (vector, or a copy of 300 dpi)", Odt.sharp_copies, Docx.sharp_copies, None),
     ('table rows at least 7 mm high for handwriting', Odt.row_heights, Docx.row_heights, None),
 ]

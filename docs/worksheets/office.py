@@ -181,6 +181,11 @@ def odt_grid(path):
             rf'\1 fo:border="0.6pt solid #{GRID_COLOUR}" fo:padding="1mm"', text)
         if '<table:table-cell' in text and count == 0:
             fail(f'{path}: no style of its table cells found')
+        # Every table on one page, as the PDF's.
+        new, count = re.subn(r'(<style:style style:name="[^"]+" style:family="table">\s*<style:table-properties) ',
+                             r'\1 style:may-break-between-rows="false" ', new)
+        if '<table:table ' in text and count == 0:
+            fail(f'{path}: no style of its tables found')
         # Every row at least ROW_MM high: a row style of its own.
         if re.search(r'<table:table-row [^>]*table:style-name=', new):
             fail(f'{path}: a table row has a style already')
@@ -197,7 +202,8 @@ def odt_grid(path):
 def docx_keep(path):
     """Every paragraph that ends with a colon before a table, a list or a
     picture keeps with the next; every table row, as in the ODT, is at least
-    ROW_MM high and kept on one page."""
+    ROW_MM high and kept on one page, and so is every table (each row's
+    paragraphs keep with the next row, but the last row's)."""
     def change(name, text):
         if name != 'word/document.xml':
             return None
@@ -206,6 +212,14 @@ def docx_keep(path):
         row = f'<w:trHeight w:val="{twips(ROW_MM)}" w:hRule="atLeast"/><w:cantSplit/>'
         text = re.sub(r'<w:tr>(<w:trPr>)?',
                       lambda m: '<w:tr><w:trPr>' + row + ('' if m.group(1) else '</w:trPr>'), text)
+
+        def table_kept(table):
+            rows = table.group(0).split('</w:tr>')
+            # (keepNext after the paragraph's style, as the schema orders them)
+            kept = [re.sub(r'<w:pPr>(<w:pStyle [^>]*/>)?', lambda m: m.group(0) + '<w:keepNext/>',
+                           re.sub(r'<w:p>', '<w:p><w:pPr></w:pPr>', part)) for part in rows[:-2]]
+            return '</w:tr>'.join(kept + rows[-2:])
+        text = re.sub(r'<w:tbl>.*?</w:tbl>', table_kept, text, flags=re.S)
         blocks = list(re.finditer(r'<w:p(?=[ >]).*?</w:p>|<w:tbl>', text, flags=re.S))
         edits = []
         for block, following in zip(blocks, blocks[1:]):
