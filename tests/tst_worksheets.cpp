@@ -10,6 +10,7 @@
 #include "CurveTracer.h"
 #include "Units.h"
 #include "WindowFixture.h"
+#include "WorksheetFeature.h"
 
 #include <QApplication>
 #include <QFile>
@@ -63,69 +64,10 @@ QList<Reading> readTable(QString *error)
     return rows;
 }
 
-/** What a feature is: a minimum or a side maximum, and which one right of the centre. */
-struct Feature
-{
-    bool minimum;
-    int order;
-};
-
-bool parseFeature(const QString &text, Feature *feature)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(minimum|side maximum) ([12])$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return false;
-    *feature = { match.captured(1) == QLatin1String("minimum"), match.captured(2).toInt() };
-    return true;
-}
-
 /** The bar positions a row names: micrometres from "0,1" mm, nanometres from "500". */
 int micrometres(const QString &millimetres)
 {
     return qRound(QLocale(QLocale::German).toDouble(millimetres) * 1000);
-}
-
-/**
- * The chart column of @p feature on the traced curve: the rows are walked
- * right from the centre in runs of equal row; a run lower than both its
- * neighbours' is a minimum, higher a side maximum. A minimum often lies on
- * the baseline over a few columns: there, as within any run, the column
- * whose intensity is the run's extreme stands for it, the one nearest the
- * true minimum or maximum. -1 when the chart does not show the feature.
- */
-int featureColumn(Curve curve, long double diameter, long double wavelength, Feature feature)
-{
-    using namespace ChartMapping;
-    const CurveKind &kind = curveKind(curve);
-    const CurvePolyline polyline = computeCurveExact(kind.intensity, diameter, wavelength);
-    const auto row = [&](int x) { return polyline[x - FirstColumn + 1].y(); };
-    const auto intensity = [&](int x) { return kind.intensity(columnToAngle(x), diameter, wavelength); };
-    int found = 0;
-    int previousRow = row(AxisColumn);
-    for (int start = AxisColumn + 1; start < Width;) {
-        int end = start;
-        while (end + 1 < Width && row(end + 1) == row(start))
-            ++end;
-        if (end + 1 >= Width)
-            break; // the run goes on beyond the chart's edge
-        const int nextRow = row(end + 1);
-        // Rows grow downward: a minimum of intensity is a run lower on the chart.
-        const bool isMinimum = row(start) > previousRow && row(start) > nextRow;
-        const bool isMaximum = row(start) < previousRow && row(start) < nextRow;
-        if ((feature.minimum && isMinimum) || (!feature.minimum && isMaximum)) {
-            if (++found == feature.order) {
-                int best = start;
-                for (int x = start + 1; x <= end; ++x)
-                    if (feature.minimum ? intensity(x) < intensity(best) : intensity(x) > intensity(best))
-                        best = x;
-                return best;
-            }
-        }
-        previousRow = row(start);
-        start = end + 1;
-    }
-    return -1;
 }
 
 /**
@@ -258,13 +200,14 @@ void TestWorksheets::readings()
     const Curve curve = slit ? Curve::Slit : Curve::Circle;
     const long double d = Units::fromMicrometres(micrometres(diameter));
     const long double lambda = Units::fromNanometres(wavelength.toInt());
-    const int x = featureColumn(curve, d, lambda, which);
-    QVERIFY2(x >= 0, "the chart does not show the feature");
-    const int traced = computeCurveExact(curveKind(curve).intensity, d, lambda)[x + 1].y();
-    QTRY_COMPARE(f->chart()->shownImage().pixel(x, traced), curveKind(curve).color);
-    // The upper edge of the curve as drawn, one row above the traced one.
     const bool upperEdge = quantity == QLatin1String("intensity upper edge");
-    const int y = upperEdge ? traced - 1 : traced;
+    const std::optional<QPoint> read = readingPixel(curve, d, lambda, which, upperEdge);
+    QVERIFY2(read, "the chart does not show the feature");
+    const int x = read->x();
+    const int y = read->y();
+    // The traced row and the upper edge of the curve as drawn, one row
+    // above it: both the curve's colour.
+    QTRY_COMPARE(f->chart()->shownImage().pixel(x, upperEdge ? y + 1 : y), curveKind(curve).color);
     QCOMPARE(f->chart()->shownImage().pixel(x, y), curveKind(curve).color);
 
     // Come from elsewhere, so that the move onto the feature is a real one.

@@ -155,15 +155,15 @@ bool ChartView::copyToDevice(QPainter &painter, QPoint origin) const
     // the device pixels that this paint is given, and left so, the page
     // would show through the chart in stripes. The copy covers them too,
     // within the device pixels wholly the chart's: there they are pixels of
-    // its picture. (Not over the mark where this paint does not draw all
-    // of it.)
+    // its picture. (Not over the part of the mark that this paint does not
+    // draw again.)
     const qreal factor = ScreenScale::factor(screen());
     const int spill = factor == 1.0 ? 0 : qCeil(source.devicePixelRatio() / factor);
     const QRectF whole = painter.deviceTransform().mapRect(QRectF(rect()));
     const QRect own = QRect(QPoint(qCeil(whole.left()), qCeil(whole.top())),
                           QPoint(qFloor(whole.right()) - 1, qFloor(whole.bottom()) - 1))
         & bounds;
-    const QRect mark = markOnDevice(origin);
+    const QRegion kept = QRegion(markOnDevice(origin)) - clip;
     const auto copy = [&](const QRect &area) {
         if (area.isEmpty())
             return;
@@ -187,9 +187,9 @@ bool ChartView::copyToDevice(QPainter &painter, QPoint origin) const
     };
     for (const QRect &part : clip) {
         copy(part & bounds);
-        const QRect spilled = part.adjusted(-spill, -spill, spill, spill) & own;
-        if (spill && (!spilled.intersects(mark) || part.contains(mark)))
-            copy(spilled);
+        if (spill)
+            for (const QRect &spilled : QRegion(part.adjusted(-spill, -spill, spill, spill) & own) - kept)
+                copy(spilled);
     }
     return true;
 }

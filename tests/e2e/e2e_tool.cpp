@@ -7,6 +7,10 @@
 //                                               size, only that part at the top left)
 //   e2e_tool readout X Y                        (the fields' texts for chart pixel
 //                                               X, Y, German, one a line)
+//   e2e_tool reading slit|circle MICROMETRES NANOMETRES FEATURE QUANTITY
+//       the chart pixel "X Y" where a row of the worksheets' readings.tsv is
+//       read (FEATURE "minimum 1", QUANTITY "angle" or "intensity upper
+//       edge"), exit 1 where the chart does not show it
 //   e2e_tool range ScrollBar1|ScrollBar2        (the bar's minimum, maximum, single
 //                                               and page step, as the window's
 //                                               design has them)
@@ -28,6 +32,7 @@
 #include "ScrollBarRanges.h"
 #include "Unit1.h"
 #include "Units.h"
+#include "WorksheetFeature.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,7 +51,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: e2e_tool expected|grab|compare|readout|range|place|tabs|locate ...\n");
+    std::fprintf(stderr, "usage: e2e_tool expected|grab|compare|readout|reading|range|place|tabs|locate ...\n");
     return 2;
 }
 
@@ -137,6 +142,18 @@ int main(int argc, char *argv[])
         const QLocale german(QLocale::German, QLocale::Germany);
         std::printf("%s\n%s\n", qPrintable(NumberFormat::fixed(ChartMapping::columnToDegrees(args[2].toInt()), german)),
             qPrintable(NumberFormat::fixed(ChartMapping::rowToPercent(args[3].toInt()), german)));
+        return 0;
+    }
+    if (command == QLatin1String("reading") && args.size() == 7) {
+        Feature feature;
+        if ((args[2] != QLatin1String("slit") && args[2] != QLatin1String("circle")) || !parseFeature(args[5], &feature))
+            return usage();
+        const std::optional<QPoint> pixel = readingPixel(
+            args[2] == QLatin1String("slit") ? Curve::Slit : Curve::Circle, Units::fromMicrometres(args[3].toInt()),
+            Units::fromNanometres(args[4].toInt()), feature, args[6] == QLatin1String("intensity upper edge"));
+        if (!pixel)
+            return 1;
+        std::printf("%d %d\n", pixel->x(), pixel->y());
         return 0;
     }
     if (command == QLatin1String("range") && args.size() == 3) {

@@ -36,6 +36,7 @@ const place = (name) => places.get(name);
 const centre = ({ x, y, width, height }) => [x + Math.floor(width / 2), y + Math.floor(height / 2)];
 const box = ({ x, y, height }) => [x + Math.floor(height / 2), y + Math.floor(height / 2)];
 const rightArrow = ({ x, y, width, height }) => [x + width - 5, y + Math.floor(height / 2)];
+const leftArrow = ({ x, y, height }) => [x + 6, y + Math.floor(height / 2)];
 const rightTrough = ({ x, y, width, height }) => [x + width - 17, y + Math.floor(height / 2)];
 export const CHART = place('PaintBox1');
 export const CLOSE_INFO = centre(place('Button3'));
@@ -50,6 +51,8 @@ export const WINKEL = centre(place('Winkel'));
 export const INTENSITAET = centre(place('Intensitaet'));
 export const SCROLLBAR1_RIGHT = rightArrow(place('ScrollBar1'));
 export const SCROLLBAR2_RIGHT = rightArrow(place('ScrollBar2'));
+export const SCROLLBAR1_LEFT = leftArrow(place('ScrollBar1'));
+export const SCROLLBAR2_LEFT = leftArrow(place('ScrollBar2'));
 const SCROLLBAR1_TROUGH = rightTrough(place('ScrollBar1'));
 // The window's whole layout. The page scales it as a whole to the largest
 // size that fits (the smaller of the two ratios of the page's size to it).

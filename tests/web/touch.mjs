@@ -24,8 +24,9 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { PNG } from 'pngjs';
 import {
-  CHART, CLOSE_INFO, DURCHMESSER, EDIT1, INTENSITAET, LAYOUT, SCROLLBAR1_RIGHT, SPEICHERN, WINKEL, Failure, check,
-  chromium, clipboardPicture, desktopChartAt, difference, fieldText, finish, saveBytes, serve, sleep, waitFor,
+  CHART, CLOSE_INFO, DURCHMESSER, EDIT1, INTENSITAET, KREISBLENDE, LAYOUT, SCROLLBAR1_LEFT, SCROLLBAR1_RIGHT,
+  SCROLLBAR2_LEFT, SCROLLBAR2_RIGHT, SPALTBLENDE, SPEICHERN, WINKEL, Failure, check, chromium, clipboardPicture,
+  desktopChartAt, difference, fieldText, finish, saveBytes, serve, sleep, waitFor,
 } from './lib.mjs';
 import { platform } from './platform.mjs';
 
@@ -119,18 +120,27 @@ async function start(screen) {
   return program;
 }
 
-// Where the window stands: its screen element's box in the page's CSS
-// pixels (in a frame, moved by the frame's place) and the scale.
+// Where the window stands: the box of the page that shows it, in the
+// page's CSS pixels (in a frame, moved by the frame's place), and the scale.
+// The program scales itself to the largest size at which its window fits
+// its screen, the whole page; the box is that size in whole CSS pixels, and
+// what the screen element shows of the page.
 async function placement(program) {
   const box = await program.document((doc, frame) => {
-    const own = doc.getElementById('screen').getBoundingClientRect();
+    const screen = doc.getElementById('screen');
+    const own = screen.getBoundingClientRect();
     const at = frame ? frame.getBoundingClientRect() : { left: 0, top: 0 };
     const view = frame ? { width: frame.clientWidth, height: frame.clientHeight }
       : { width: doc.documentElement.clientWidth, height: doc.documentElement.clientHeight };
-    return { left: own.left + at.left, top: own.top + at.top, width: own.width, height: own.height,
-      inside: { left: own.left, top: own.top }, view };
+    // The part of the screen element that shows: its clip's insets.
+    const inset = (getComputedStyle(screen).clipPath.match(/^inset\(([^)]*)\)$/)?.[1] ?? '0px')
+      .split(' ').map(parseFloat);
+    const [top, right = top, bottom = top, left = right] = inset;
+    return { left: own.left + left + at.left, top: own.top + top + at.top, width: own.width - left - right,
+      height: own.height - top - bottom, inside: { left: own.left + left, top: own.top + top }, view,
+      screen: { width: own.width, height: own.height } };
   });
-  const scale = Math.min(box.width / LAYOUT.width, box.height / LAYOUT.height);
+  const scale = Math.min(box.screen.width / LAYOUT.width, box.screen.height / LAYOUT.height);
   return { ...box, scale, at: ([x, y]) => [box.left + x * scale, box.top + y * scale] };
 }
 
@@ -178,6 +188,34 @@ function curveMask(png) {
   for (let i = 0; i < mask.length; i++)
     mask[i] = png.data[i * 4] < 60 && png.data[i * 4 + 1] < 60 && png.data[i * 4 + 2] < 60 ? 1 : 0;
   return mask;
+}
+
+// The program's window (the toolkit's element for it) covers the whole
+// page, or the frame: the program's screen, on which a finger drawn over the
+// chart goes on reading beyond the part that shows (a mark on the chart's
+// baseline stands a finger's width above a finger below the window).
+async function expectScreenIsPage(program) {
+  let last;
+  await waitFor(async () => {
+    last = await program.document(doc => {
+      const find = root => {
+        for (const element of root.querySelectorAll('*')) {
+          if (element.classList.contains('qt-window'))
+            return element;
+          const inner = element.shadowRoot && find(element.shadowRoot);
+          if (inner)
+            return inner;
+        }
+        return null;
+      };
+      const page = doc.documentElement;
+      const window = find(doc.getElementById('screen'));
+      const own = window && window.getBoundingClientRect();
+      return { page: [page.clientWidth, page.clientHeight], window: own && [own.width, own.height] };
+    });
+    return last.window && Math.abs(last.window[0] - last.page[0]) < 1 && Math.abs(last.window[1] - last.page[1]) < 1;
+  }, () => `${program.screen.name}: the program's window is ${last.window?.join(' x ')} CSS pixels on a page of `
+    + `${last.page.join(' x ')}`, 5);
 }
 
 // The screen's chart against the desktop's drawn at the screen's
@@ -254,6 +292,7 @@ try {
         if (place.view.width - place.width >= 1 && place.view.height - place.height >= 1)
           throw new Failure(`the window could be larger: ${place.width} x ${place.height} in ${place.view.width} x `
             + `${place.view.height}`);
+        await expectScreenIsPage(program);
         const scrolls = await program.document(doc => {
           const s = doc.scrollingElement;
           return s.scrollWidth > s.clientWidth || s.scrollHeight > s.clientHeight;
@@ -276,6 +315,7 @@ try {
         }, 'the window did not follow the turn', 10);
         await expectChartColumns(program, desktopChartAt(program.place.scale * screen.ratio, 53, 500, 'slit'),
           'the chart after the turn');
+        await expectScreenIsPage(program);
         await expectField(program, DURCHMESSER, '0,053');
         await expectField(program, EDIT1, '500');
         await expectField(program, WINKEL, angle);
@@ -291,7 +331,7 @@ try {
       const program = await start(screen);
       try {
         for (const [arrow, place, direction] of [['the aperture bar\'s right arrow', SCROLLBAR1_RIGHT, 1],
-          ['the aperture bar\'s left arrow', [656 + 16 + 6, 8 + 148 + 6], -1]]) {
+          ['the aperture bar\'s left arrow', SCROLLBAR1_LEFT, -1]]) {
           const seed = seedOf(`${screen.name}: ${arrow}`);
           const gauss = normal(seed);
           const centre = program.place.at(place);
@@ -320,10 +360,7 @@ try {
     });
   }
 
-  // Not yet in the platforms' frames, where the window has about one device
-  // pixel to its own (0.95 and 1.03), an open fault: there, in one step of
-  // 24, the mark went two or three pixels.
-  for (const screen of SCREENS.filter(s => (s.ipad || s.name === 'whiteboard') && !s.frame)) {
+  for (const screen of SCREENS.filter(s => s.ipad || s.name === 'whiteboard')) {
     await check(`${screen.name}: a finger drawn over the chart reads the point under its mark`, async () => {
       const program = await start(screen);
       try {
@@ -338,17 +375,14 @@ try {
           throw new Failure(`no mark on the screen (seed ${seed})`);
         const angle = await field(program, WINKEL);
         const intensity = await field(program, INTENSITAET);
-        // The finger is still down: the fields were read through the mouse's clicks.
-        // Below one device pixel to the window's, the mark is found within one pixel.
-        const slack = program.place.scale * screen.ratio < 1 ? 1 : 0;
-        const near = [];
-        for (let dx = -slack; dx <= slack; dx++)
-          for (let dy = -slack; dy <= slack; dy++)
-            near.push(readout(mark.x + dx, mark.y + dy));
-        const expected = near[Math.floor(near.length / 2)];
+        // The finger is still down: the fields were read through the mouse's
+        // clicks. They show the values of a chart pixel whose mark stands
+        // where it is (below one device pixel to the window's, two
+        // neighbours may share the mark's place).
+        const near = mark.xs.flatMap(x => mark.ys.map(y => readout(x, y)));
         if (!near.some(values => values.angle === angle && values.intensity === intensity))
           throw new Failure(`the mark stands on chart pixel (${mark.x}, ${mark.y}), whose values are `
-            + `${expected.angle} / ${expected.intensity}; the fields show ${angle} / ${intensity} (seed ${seed})`);
+            + `${near[0].angle} / ${near[0].intensity}; the fields show ${angle} / ${intensity} (seed ${seed})`);
         await touch(program, 'touchEnd', []);
         await settle(program);
         if (await findMark(program))
@@ -378,6 +412,86 @@ try {
       }
     });
   }
+
+  // Every reading of the worksheets' solution sheet (readings.tsv) by finger
+  // alone, as the sheets tell a student with a tablet, in a learning
+  // platform's frame on an upright iPad: each bar set by taps on its arrows,
+  // the row's curve alone by its check boxes, a finger put on the chart and
+  // drawn till its mark stands on the feature (a minimum on the baseline
+  // with the finger below the window), then slowly right onto it; the
+  // field read once the finger is lifted.
+  await check('frame 498 x 897 on an iPad upright: every reading of the worksheets by finger', async () => {
+    const program = await start(SCREENS.find(s => s.name === 'frame 498 x 897 on an iPad upright'));
+    try {
+      const micrometres = text => Math.round(Number(text.replace(',', '.')) * 1000);
+      const rows = readFileSync(new URL('../../docs/worksheets/readings.tsv', import.meta.url), 'utf8').trim()
+        .split('\n').slice(1).map(line => {
+          const [task, aperture, diameter, wavelength, feature, quantity, value] = line.split('\t');
+          return { task, aperture, diameter, wavelength, feature, quantity, value };
+        })
+        // The fewest taps: by wavelength, then by aperture.
+        .sort((a, b) => a.wavelength - b.wavelength || micrometres(a.diameter) - micrometres(b.diameter));
+      const bars = {
+        aperture: { field: DURCHMESSER, left: SCROLLBAR1_LEFT, right: SCROLLBAR1_RIGHT, value: 50 },
+        wavelength: { field: EDIT1, left: SCROLLBAR2_LEFT, right: SCROLLBAR2_RIGHT, value: 500 },
+      };
+      const setBar = async (bar, target, text) => {
+        for (; bar.value !== target; bar.value += Math.sign(target - bar.value))
+          await tap(program, target > bar.value ? bar.right : bar.left);
+        await expectField(program, bar.field, text);
+      };
+      const shown = { slit: true, circle: false };
+      const finger = ([x, y]) => program.place.at([CHART.x + x + 0.5, CHART.y + y + 0.5]);
+      let below; // how far below the mark the finger is, in chart pixels
+      const wrong = [];
+      for (const row of rows) {
+        const name = [row.task, row.aperture, row.diameter, row.wavelength, row.feature, row.quantity].join('/');
+        await setBar(bars.wavelength, Number(row.wavelength), row.wavelength);
+        await setBar(bars.aperture, micrometres(row.diameter), row.diameter);
+        for (const [aperture, box] of [['slit', SPALTBLENDE], ['circle', KREISBLENDE]]) {
+          if (shown[aperture] !== (row.aperture === aperture)) {
+            await tap(program, box);
+            shown[aperture] = !shown[aperture];
+          }
+        }
+        const [x, y] = execFileSync(tool, ['reading', row.aperture, String(micrometres(row.diameter)), row.wavelength,
+          row.feature, row.quantity], { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' }, encoding: 'utf8' })
+          .trim().split(' ').map(Number);
+        // Down left of the feature, high on the chart; then down till the
+        // mark stands on the feature's row.
+        await moves(program);
+        let at = [x - 4, 300];
+        await touch(program, 'touchStart', [finger(at)]);
+        await settle(program);
+        let mark = await findMark(program);
+        for (let tries = 0; mark && !mark.ys.includes(y) && tries < 3; tries++) {
+          at = [at[0], below === undefined || tries ? at[1] + y - mark.y : y + below];
+          await moveFinger(program, finger(at), `${name}: down to row ${y}`);
+          mark = await findMark(program);
+        }
+        if (!mark || !mark.ys.includes(y))
+          throw new Failure(`${name}: the mark did not come onto row ${y}: ${JSON.stringify(mark)}`);
+        below = at[1] - y;
+        for (let step = 1; step <= 4; step++) {
+          at = [at[0] + 1, at[1]];
+          await moveFinger(program, finger(at), `${name}: right to column ${at[0]}`);
+          mark = await findMark(program);
+          if (!mark || !mark.xs.includes(at[0]) || !mark.ys.includes(y))
+            throw new Failure(`${name}: the finger on column ${at[0]}, the mark on ${JSON.stringify(mark)}`);
+        }
+        await touch(program, 'touchEnd', []);
+        await settle(program);
+        const shownText = await field(program, row.quantity === 'angle' ? WINKEL : INTENSITAET);
+        if (shownText !== row.value)
+          wrong.push(`${name}: the field shows ${shownText}, the table ${row.value}`);
+      }
+      if (wrong.length)
+        throw new Failure(wrong.join('; '));
+      console.log(`${rows.length} readings by finger, the finger ${below} chart pixels below its mark`);
+    } finally {
+      await program.context.close();
+    }
+  });
 
   await check('iPad upright: two fingers zoom the page, and the program keeps its state', async () => {
     const program = await start({ ...SCREENS.find(s => s.name === 'iPad upright'), mobile: true });
@@ -437,6 +551,29 @@ async function expectField(program, place, text) {
 async function aperture(program) {
   return Math.round(Number((await field(program, DURCHMESSER)).replace(',', '.')) * 1000);
 }
+// How many pointer moves the program's page has had (counted from the
+// first call on).
+async function moves(program) {
+  return program.document(doc => {
+    const view = doc.defaultView;
+    if (view.ondulixTouchMoves === undefined) {
+      view.ondulixTouchMoves = 0;
+      doc.addEventListener('pointermove', () => view.ondulixTouchMoves++, true);
+    }
+    return view.ondulixTouchMoves;
+  });
+}
+// A finger that is down moved to point (the page's CSS pixels): the move
+// reaches the page, then the program draws what it changed in the next
+// frame. (No screenshot before the page has the move: DevTools then gave a
+// touch at half its coordinates, as the page's own pointer events showed.)
+async function moveFinger(program, point, what) {
+  const before = await moves(program);
+  await touch(program, 'touchMove', [point]);
+  await waitFor(async () => await moves(program) > before, `${what}: the move did not reach the page`, 5);
+  await settle(program);
+}
+
 // A finger put on the chart at place (the window's pixels) and drawn to the
 // right by steps of one chart pixel: the mark moves one pixel a step.
 // Returns the steps; with lift, the finger is lifted at the end.
@@ -445,34 +582,26 @@ async function touchRead(program, place, steps = 0, lift = true) {
   // where the page's rounding of a position could go either way).
   const [x0, y0] = program.place.at([place[0] + 0.5, place[1] + 0.5]);
   const pixel = 1 * program.place.scale; // one of the window's pixels, in CSS pixels
-  await program.document(doc => {
-    doc.defaultView.ondulixTouchMoves = 0;
-    doc.addEventListener('pointermove', () => doc.defaultView.ondulixTouchMoves++, true);
-  });
+  await moves(program);
   await touch(program, 'touchStart', [[x0, y0]]);
   await settle(program);
-  let last = await findMark(program);
-  if (!last)
+  // The chart pixel under the finger, and so under the mark.
+  const under = i => ({ x: place[0] - CHART.x + i, y: place[1] - CHART.y });
+  const first = await findMark(program);
+  if (!first)
     throw new Failure('no mark under a finger on the chart');
   for (let i = 1; i <= steps; i++) {
-    await touch(program, 'touchMove', [[x0 + i * pixel, y0]]);
-    // The move reaches the page, then the program draws the mark's new
-    // place in the next frame. (No screenshot before the page has the move:
-    // DevTools then gave a touch at half its coordinates, as the page's own
-    // pointer events showed.)
-    await waitFor(() => program.document(`doc => doc.defaultView.ondulixTouchMoves >= ${i}`),
-      `step ${i}: the move did not reach the page`, 5);
-    await settle(program);
-    // Where the screen has fewer pixels than the window (a device pixel
-    // ratio below 1), two neighbours may share a device pixel: there the
-    // mark is found within one pixel of where it stands.
-    const slack = program.place.scale * program.screen.ratio < 1 ? 1 : 0;
+    await moveFinger(program, [x0 + i * pixel, y0], `step ${i}`);
+    // The mark stands at the place of the pixel the finger went to: one
+    // further each step, at the same height (the mark's height above the
+    // finger depends on the pixel's row alone).
     const mark = await findMark(program);
-    if (!mark || Math.abs(mark.x - (last.x + 1)) > slack || Math.abs(mark.y - last.y) > slack) {
+    const want = under(i);
+    if (!mark || !mark.xs.includes(want.x) || mark.row !== first.row) {
       const shown = saveBytes(PNG.sync.write(await screenChart(program)), 'mark');
-      throw new Failure(`step ${i}: the mark went from ${JSON.stringify(last)} to ${JSON.stringify(mark)} (${shown})`);
+      throw new Failure(`step ${i}: the finger on chart pixel ${want.x}, the mark at chart pixel `
+        + `${JSON.stringify(mark && mark.xs)}, device row ${mark && mark.row} (first ${first.row}) (${shown})`);
     }
-    last = slack ? { x: last.x + 1, y: last.y } : mark;
   }
   if (lift) {
     await touch(program, 'touchEnd', []);
@@ -504,12 +633,29 @@ async function findMark(program) {
   }
   if (!n)
     return null;
-  // The horizontal arms lie in the row with the most of the mark's pixels,
-  // the vertical ones in the column with the most.
-  const most = map => [...map.entries()].reduce((a, b) => (b[1] > a[1] ? b : a))[0];
+  // The horizontal arms lie in the rows with the most of the mark's pixels,
+  // the vertical ones in the columns with the most: a line one screen pixel
+  // wide, whose middle (the left one of two) is the mark's centre.
+  const most = map => {
+    const top = Math.max(...map.values());
+    const lines = [...map.keys()].filter(key => map.get(key) === top).sort((a, b) => a - b);
+    return lines[0] + Math.floor((lines.length - 1) / 2);
+  };
   // The chart's picture lies on the screen pixel for pixel from where
-  // screenChart() cuts it: its device pixel x shows chart pixel
-  // floor(x / (scale * ratio)).
+  // screenChart() cuts it, and the program puts the mark of chart pixel m
+  // at its device pixel floor((m + 0.5) * scale * ratio): the chart pixels
+  // at the mark's place (two where the screen has fewer pixels than the
+  // window), and the one in the middle of the mark's device pixel.
   const perPixel = program.place.scale * program.screen.ratio;
-  return { x: Math.floor((most(columns) + 0.5) / perPixel), y: Math.floor((most(rows) + 0.5) / perPixel) };
+  const at = device => {
+    const pixels = [];
+    for (let m = Math.floor((device - 1) / perPixel); m <= Math.ceil((device + 1) / perPixel); m++)
+      if (Math.floor((m + 0.5) * perPixel + 1e-9) === device || Math.floor((m + 0.5) * perPixel - 1e-9) === device)
+        pixels.push(m);
+    return pixels;
+  };
+  const column = most(columns);
+  const row = most(rows);
+  return { x: Math.floor((column + 0.5) / perPixel), y: Math.floor((row + 0.5) / perPixel), xs: at(column),
+    ys: at(row), column, row };
 }

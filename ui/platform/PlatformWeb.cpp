@@ -70,8 +70,8 @@ private:
 
 } // namespace
 
-// The page places its screen element: as large as fits, in the window's
-// proportions (see index.html).
+// The page shows the box of the window's proportions that fits it, on a
+// screen that stays the whole page (see index.html).
 EM_JS(void, ondulix_fit_screen, (int width, int height), {
     if (typeof window.ondulixFitScreen === 'function')
         window.ondulixFitScreen(width, height);
