@@ -10,8 +10,8 @@
 # two decimals: 0.02, 0.30, 0.001), in English and German:
 #   ONDULIX_APERTURE_<MINIMUM|MAXIMUM|SINGLE_STEP|PAGE_STEP>_MM and ..._MM_DE
 # In script mode (cmake -DINPUT=… -DOUTPUT=… [-DUI=…] -P ScrollBarRanges.cmake)
-# it fills these into INPUT, keeping every other @…@ (LIESMICH's @VERSION@ and
-# @SIZE:…@) as it is.
+# it fills these into INPUT, keeping every other @…@ (LIESMICH's @VERSION@,
+# @SIZE:…@ and @FIRST_VISIT:…@) as it is.
 
 if(NOT UI)
   if(PROJECT_SOURCE_DIR)

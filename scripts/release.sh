@@ -129,6 +129,7 @@ done
 # what a browser loads at its first visit of the package: every file the
 # page asks for, the program packed (with DecompressionStream, from iPadOS
 # 16.4) or unpacked (before);
+command -v python3 > /dev/null || fail "python3 is missing: it reads the package's files"
 first_visit() {
     python3 -c 'import sys, zipfile
 print(sum(i.file_size for i in zipfile.ZipFile(sys.argv[1]).infolist() if i.filename not in sys.argv[2:]))' \

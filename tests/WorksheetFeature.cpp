@@ -51,9 +51,10 @@ int featureColumn(Curve curve, long double diameter, long double wavelength, Fea
 std::optional<QPoint> readingPixel(Curve curve, long double diameter, long double wavelength, Feature feature,
                                    bool upperEdge)
 {
+    using ChartMapping::FirstColumn;
     const int x = featureColumn(curve, diameter, wavelength, feature);
     if (x < 0)
         return std::nullopt;
-    const int traced = computeCurveExact(curveKind(curve).intensity, diameter, wavelength)[x + 1].y();
+    const int traced = computeCurveExact(curveKind(curve).intensity, diameter, wavelength)[x - FirstColumn + 1].y();
     return QPoint(x, upperEdge ? traced - 1 : traced);
 }

@@ -12,7 +12,8 @@ without what it introduces, print a drawing's copy blurred (below 300 dpi),
 give a table row less than 7 mm for handwriting, break a table across two
 pages, or set a heading otherwise than upright and in the PDF's size. The
 PDF's lines, as pdftotext lays them out, are read for the same breaks
-inside a formula or between a number and its unit.
+inside a formula or between a number and its unit, and the students' PDF
+for its six pages: five for the lesson, then the Zusatzblatt.
 
 usage: tests/worksheets_formats.py FOLDER   (the made ondulix-*.odt/.docx/.pdf)
 """
@@ -29,6 +30,7 @@ SHEETS = ('arbeitsblaetter', 'loesungen')
 # The headings' sizes in points, as the PDF prints them (druck.css).
 HEADING_PT = {int(level): int(size) for level, size in re.findall(
     r'^h([1-3]) \{[^}]*?font-size: (\d+)pt', (SOURCE / 'druck.css').read_text(encoding='utf-8'), re.M)}
+assert sorted(HEADING_PT) == [1, 2, 3], 'druck.css gives no size in whole points to each of h1, h2 and h3'
 # Each page's footer, its page numbers as "#".
 FOOTERS = {
     'arbeitsblaetter': 'Ondulix – Seite # von #',
@@ -527,6 +529,8 @@ class Docx:
             rows = table.findall(q('w:tr'))
             for row in rows[:-1]:
                 for paragraph in row.iter(q('w:p')):
+                    expect(len(paragraph.findall(q('w:pPr'))) == 1,
+                           f'table {number}: {self.text(paragraph)!r} has more than one paragraph property list')
                     expect(paragraph.find(f'{q("w:pPr")}/{q("w:keepNext")}') is not None,
                            f'table {number}: {self.text(paragraph)!r} is not kept with the next row')
 
@@ -613,6 +617,16 @@ class Pdf:
         # A page's end (form feed) parts lines as a blank line does.
         self.lines = [[(m.start(), m.end(), m.group()) for m in re.finditer(r'\S+(?: \S+)*', line)]
                       for line in text.replace('\f', '\n\n').splitlines()]
+        self.pages_text = text.split('\f')[:-1] if text.endswith('\f') else text.split('\f')
+
+    def pages(self, source, sheet):
+        # The students' sheets: five pages for the lesson, the Zusatzblatt on
+        # the sixth (the solutions and LIESMICH say so: three sheets printed
+        # on both sides).
+        if sheet != 'arbeitsblaetter':
+            return
+        expect(len(self.pages_text) == 6, f'{len(self.pages_text)} pages, not 6')
+        expect(self.pages_text[-1].lstrip().startswith('Zusatzblatt'), 'the last page does not begin with the Zusatzblatt')
 
     def unbroken(self, source, sheet):
         # A piece of text goes on in the next line that has text in its
@@ -646,6 +660,7 @@ CASES = [
     ('each lead-in kept with the list, table or picture it introduces', Odt.lead_ins, Docx.lead_ins, None),
     ("the headings upright and bold in the PDF's sizes", Odt.headings, Docx.headings, None),
     ('each table on one page', Odt.tables_kept, Docx.tables_kept, None),
+    ("the students' sheets on five pages and the Zusatzblatt", None, None, Pdf.pages),
     ("the drawings sharp in print (vector, or a copy of 300 dpi)", Odt.sharp_copies, Docx.sharp_copies, None),
     ('table rows at least 7 mm high for handwriting', Odt.row_heights, Docx.row_heights, None),
 ]

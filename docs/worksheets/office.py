@@ -9,17 +9,20 @@
       the paragraph style "Pagebreak" that begins a new page (the filter
       worksheets.lua puts it at each page break), and the style
       "Einleitung" of a paragraph that stays with what it leads in to. The
-      text in Liberation Sans, 11 points, the headings black, the pictures
-      and their captions centred, as in the PDF.
+      text in Liberation Sans, 11 points, the headings black, upright and
+      in the PDF's sizes, the pictures and their captions centred, as in
+      the PDF.
   office.py keep DOCX
       pandoc's DOCX writer gives the first paragraph of a list item a style
       of its own: a lead-in there („Mit λ = 0,0005 mm und D = 0,1 mm:“ before
       its list) is kept with what follows by the paragraph's own property.
+      Each table row is at least 7 mm high and stays on one page, and so
+      does each table, as in the PDF.
   office.py grid ODT
-      pandoc's ODT writer gives its table cells styles of its own, without a
-      border, that no reference document can change: this draws the grid
-      around them in the written ODT, and makes each row at least 7 mm
-      high, as in the PDF.
+      pandoc's ODT writer gives its tables and their cells styles of its
+      own, without a border, that no reference document can change: this
+      draws the grid around the cells in the written ODT, makes each row at
+      least 7 mm high and keeps each table on one page, as in the PDF.
 
 Every change is made on the XML's text and must find its place exactly once
 (or, for the grid, at least once): a pandoc that writes its files otherwise
@@ -52,6 +55,8 @@ CSS = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'druck.css')
 with open(CSS, encoding='utf-8') as css:
     HEADING_PT = {int(level): int(size) for level, size in
                   re.findall(r'^h([1-3]) \{[^}]*?font-size: (\d+)pt', css.read(), re.M)}
+if sorted(HEADING_PT) != [1, 2, 3]:
+    sys.exit(f'office.py: {CSS} gives no size in whole points to each of h1, h2 and h3')
 ROW_MM = 7
 
 
@@ -217,7 +222,7 @@ def docx_keep(path):
             rows = table.group(0).split('</w:tr>')
             # (keepNext after the paragraph's style, as the schema orders them)
             kept = [re.sub(r'<w:pPr>(<w:pStyle [^>]*/>)?', lambda m: m.group(0) + '<w:keepNext/>',
-                           re.sub(r'<w:p>', '<w:p><w:pPr></w:pPr>', part)) for part in rows[:-2]]
+                           re.sub(r'<w:p>(?!<w:pPr>)', '<w:p><w:pPr></w:pPr>', part)) for part in rows[:-2]]
             return '</w:tr>'.join(kept + rows[-2:])
         text = re.sub(r'<w:tbl>.*?</w:tbl>', table_kept, text, flags=re.S)
         blocks = list(re.finditer(r'<w:p(?=[ >]).*?</w:p>|<w:tbl>', text, flags=re.S))
