@@ -17,7 +17,9 @@
 //   the fields show the formula's values for that chart pixel, the mark is
 //   drawn there, lifting the finger leaves the values, and a copy of the
 //   chart has no mark;
-// - two fingers zoom the page; one finger then still reads exactly.
+// - every reading of the worksheets (docs/worksheets/readings.tsv) by
+//   finger alone, in a platform's frame on an upright iPad;
+// - two fingers zoom the page, and the program keeps its state.
 // usage: SITE=build-web/site PACKAGE=build-web/ondulix-lernpaket-1.0.0.zip E2E_TOOL=build/tests/e2e_tool \
 //        node touch.mjs
 import { execFileSync } from 'node:child_process';
@@ -134,7 +136,7 @@ async function placement(program) {
       : { width: doc.documentElement.clientWidth, height: doc.documentElement.clientHeight };
     // The part of the screen element that shows: its clip's insets.
     const inset = (getComputedStyle(screen).clipPath.match(/^inset\(([^)]*)\)$/)?.[1] ?? '0px')
-      .split(' ').map(parseFloat);
+      .replace(/\s+round.*$/, '').split(' ').map(parseFloat);
     const [top, right = top, bottom = top, left = right] = inset;
     return { left: own.left + left + at.left, top: own.top + top + at.top, width: own.width - left - right,
       height: own.height - top - bottom, inside: { left: own.left + left, top: own.top + top }, view,
