@@ -14,14 +14,21 @@
 //  - the same drag with the CPU slowed down four times (Chromium's CPU
 //    throttling, a cheap Chromebook): the steps that missed a 60 Hz frame;
 //  - the desktop's scroll step (ondulix_bench) in the same run;
+//  - a finger drawn slowly over the chart (touch, one chart pixel a step,
+//    its mark and the fields following) on an upright iPad (820 x 1180 at
+//    ratio 2) and a whiteboard (1920 x 1080 at ratio 2), each with the
+//    window scaled to the screen: per step, the main thread's busy time, at
+//    full speed and with the CPU slowed down four times, beside the same
+//    drag on a bare page (what the harness and the browser's touch cost);
 //  - the start with the CPU slowed down four times, each edition from an
 //    empty cache: the site, Ondulix.html from disk, and the package for
 //    learning platforms in a platform's frame (tests/web/platform.mjs,
 //    which compresses nothing): from navigation to the program's window.
-// usage: SITE=build-web/site [SINGLE=build-web/Ondulix.html] \
-//        [PACKAGE=build-web/ondulix-lernpaket-VERSION.zip] \
+// usage: SITE=build-web/site E2E_TOOL=build/tests/e2e_tool \
+//        [SINGLE=build-web/Ondulix.html] [PACKAGE=build-web/ondulix-lernpaket-VERSION.zip] \
 //        [DESKTOP_BENCH=build/bench/ondulix_bench] [PROFILE=profile.txt] \
 //        node bench/web_bench.mjs [RUNS]
+// (E2E_TOOL, the desktop build's helper, tells the window's places.)
 // With PROFILE, the last run's unthrottled drag is also sampled by
 // Chromium's profiler, and the functions that took the most time are
 // written to that file (a build linked with --profiling-funcs names the
@@ -30,7 +37,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { CLOSE_INFO, CHART, Failure, chromium, serve, waitFor } from '../tests/web/lib.mjs';
+import { CLOSE_INFO, CHART, Failure, LAYOUT, PAGE, chromium, serve, waitFor } from '../tests/web/lib.mjs';
 import { platform } from '../tests/web/platform.mjs';
 
 const site = process.env.SITE;
@@ -134,7 +141,10 @@ canvas.focus();
 
 async function newPage(context) {
   const page = await context.newPage();
-  const [width, height] = (process.env.VIEWPORT ?? '1280x1024').split('x').map(Number);
+  // The window at its own size, one CSS pixel to a pixel of its own, as
+  // the desktop's step is measured (VIEWPORT=WIDTHxHEIGHT for another page:
+  // the window scales itself to it).
+  const [width, height] = (process.env.VIEWPORT ?? `${PAGE.width}x${PAGE.height}`).split('x').map(Number);
   await page.setViewport({ width, height, deviceScaleFactor: 1 });
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
@@ -197,8 +207,101 @@ async function throttledStart(browser, address) {
   }
 }
 
+// The screens of the finger's drag, the window scaled to each.
+const FINGER_SCREENS = [
+  { name: 'iPad upright', width: 820, height: 1180, ratio: 2 },
+  { name: 'whiteboard', width: 1920, height: 1080, ratio: 2 },
+];
+const FINGER_STEPS = 200;
+
+// A finger drawn over the chart on screen, one chart pixel a step, each
+// step waited for till the page has it and has drawn a frame since. Per
+// step: the main thread's busy time (ms), at full speed and throttled four
+// times.
+async function fingerDrag(browser, screen, bare = false) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport({ width: screen.width, height: screen.height, deviceScaleFactor: screen.ratio,
+      hasTouch: true });
+    const session = await page.createCDPSession();
+    await session.send('Performance.enable');
+    // The window's pixels on the page (the program scales itself to the
+    // page); on the bare page, what the harness and the browser's touch cost
+    // alone.
+    const scale = Math.min(screen.width / LAYOUT.width, screen.height / LAYOUT.height);
+    const at = ([x, y]) => ({ x: x * scale, y: y * scale, id: 0, radiusX: 4, radiusY: 4 });
+    const touch = (type, points) => session.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(at) });
+    const frame = () => page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0))));
+    if (bare) {
+      await page.setContent('<!doctype html><html><body style="margin:0;height:100vh;touch-action:none;'
+        + 'background:rgb(93,93,93)"></body></html>');
+    } else {
+      await page.goto(server.address, { waitUntil: 'domcontentloaded' });
+      await waitFor(() => page.evaluate(() => {
+        const element = document.getElementById('screen');
+        return Boolean(element) && !element.hidden && element.childElementCount > 0;
+      }), 'the program did not show within 120 s', 120, 5);
+      const beforeClose = await page.screenshot({ clip: CHART, encoding: 'base64' });
+      await waitFor(async () => {
+        await touch('touchStart', [CLOSE_INFO]);
+        await touch('touchEnd', []);
+        await frame();
+        return await page.screenshot({ clip: CHART, encoding: 'base64' }) !== beforeClose;
+      }, 'the chart did not show within 30 s of tapping the info panel\'s close button', 30, 5);
+    }
+    // Each move counted; a step waits, in one call, till the page has its
+    // move and has drawn a frame since.
+    await page.evaluate(() => {
+      window.benchMoves = 0;
+      window.benchUntil = null;
+      const drawn = resolve => requestAnimationFrame(() => setTimeout(resolve, 0));
+      document.addEventListener('pointermove', () => {
+        const until = window.benchUntil;
+        if (++window.benchMoves >= until?.count) {
+          window.benchUntil = null;
+          drawn(until.resolve);
+        }
+      }, true);
+      window.benchWait = count => new Promise(resolve => {
+        if (window.benchMoves >= count)
+          drawn(resolve);
+        else
+          window.benchUntil = { count, resolve };
+      });
+    });
+    const busy = async () => {
+      const { metrics } = await session.send('Performance.getMetrics');
+      const value = name => metrics.find(metric => metric.name === name).value;
+      return { task: value('TaskDuration'), script: value('ScriptDuration') };
+    };
+    const drawn = async () => {
+      const from = [CHART.x + 200.5, CHART.y + 400.5];
+      await page.evaluate(() => { window.benchMoves = 0; });
+      await touch('touchStart', [from]);
+      await frame();
+      const before = await busy();
+      for (let step = 1; step <= FINGER_STEPS; step++) {
+        await touch('touchMove', [[from[0] + step, from[1]]]);
+        await within(10, `step ${step} of the finger's drag`, page.evaluate(count => window.benchWait(count), step));
+      }
+      const after = await busy();
+      await touch('touchEnd', []);
+      return { task: (after.task - before.task) / FINGER_STEPS * 1000,
+        script: (after.script - before.script) / FINGER_STEPS * 1000 };
+    };
+    const full = await drawn();
+    await session.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const slow = await drawn();
+    return { full, slow, scale };
+  } finally {
+    await context.close();
+  }
+}
+
 const server = await serve(site);
 const browser = await chromium('de-DE');
+const fingers = new Map(FINGER_SCREENS.map(screen => [screen.name, { full: [], slow: [], bareFull: [], bareSlow: [] }]));
 const transfers = [], firstFrames = [], startCharts = [], throttledStarts = [];
 const program = { full: [], slow: [] }, bare = { full: [], slow: [] };
 try {
@@ -236,6 +339,16 @@ try {
     bare.full.push(bareDrags.full);
     bare.slow.push(bareDrags.slow);
     await context.close();
+
+    for (const screen of FINGER_SCREENS) {
+      const figures = fingers.get(screen.name);
+      const program = await fingerDrag(browser, screen);
+      const bare = await fingerDrag(browser, screen, true);
+      figures.full.push(program.full);
+      figures.slow.push(program.slow);
+      figures.bareFull.push(bare.full);
+      figures.bareSlow.push(bare.slow);
+    }
   }
   // The starts, throttled, of each edition at hand.
   const lms = await platform();
@@ -309,11 +422,25 @@ if (process.env.DESKTOP_BENCH) {
     `script ${(programFull.script / desktop).toFixed(1)}`);
 }
 
+for (const screen of FINGER_SCREENS) {
+  const { full, slow, bareFull, bareSlow } = fingers.get(screen.name);
+  const task = list => median(list.map(figures => figures.task));
+  const script = list => median(list.map(figures => figures.script));
+  console.log(`a finger drawn over the chart, ${screen.name} (${screen.width} x ${screen.height} at ratio ${screen.ratio}): `
+    + `main thread ${ms(task(full))} a step, of it script ${ms(script(full))}; CPU throttled x 4 ${ms(task(slow))}, `
+    + `script ${ms(script(slow))}; the same drag on a bare page ${ms(task(bareFull))}, throttled ${ms(task(bareSlow))}`);
+}
+
 console.log('goals:');
 if (desktop !== null)
   console.log(`  script per step at most 2 x the desktop's step: ${(programFull.script / desktop).toFixed(1)} x: ${verdict(programFull.script <= 2 * desktop)}`);
 console.log(`  the program's own main-thread time at most 2 ms: ${ms(own)}: ${verdict(own <= 2)}`);
 console.log(`  throttled x 4, every step in a 60 Hz frame: ${percent(programSlow.missed)} missed: ${verdict(programSlow.missed === 0)}`);
+for (const screen of FINGER_SCREENS) {
+  const slow = median(fingers.get(screen.name).slow.map(figures => figures.task));
+  console.log(`  a finger's step on the ${screen.name}, throttled x 4, within a 60 Hz frame: main thread ${ms(slow)}: `
+    + `${verdict(slow <= FRAME)}`);
+}
 console.log(`  the site at most 3 MB with brotli and 4 MB with gzip: ${verdict(brotli <= 3e6 && gzip <= 4e6)}`);
 if (single)
   console.log(`  Ondulix.html at most 5 MB: ${verdict(single <= 5e6)}`);
