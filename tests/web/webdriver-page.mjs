@@ -40,20 +40,45 @@ export class WebDriverPage {
 
   // The page's own size (innerWidth x innerHeight) as asked, through the
   // browser window's size: whatever its own bars and frame take is added.
+  // The browser takes a new window size in its own time, after setRect has
+  // returned: the sizes are read only once the page's has settled (the same
+  // in two reads 100 ms apart), else a stale read sends the next size off
+  // by as much again.
   async setViewport({ width, height }) {
     const inner = () => this.driver.executeScript('return [innerWidth, innerHeight];');
-    for (let i = 0; i < 3; i++) {
-      const [innerWidth, innerHeight] = await inner();
+    const pause = () => new Promise(resolve => setTimeout(resolve, 100));
+    const settled = async () => {
+      let last = await inner();
+      for (let i = 0; i < 30; i++) {
+        await pause();
+        const now = await inner();
+        if (now[0] === last[0] && now[1] === last[1])
+          return now;
+        last = now;
+      }
+      return last;
+    };
+    const seen = [];
+    for (let i = 0; i < 5; i++) {
+      const [innerWidth, innerHeight] = await settled();
       if (innerWidth === width && innerHeight === height)
         return;
       const rect = await this.driver.manage().window().getRect();
+      seen.push(`page ${innerWidth} x ${innerHeight} in a window ${rect.width} x ${rect.height}`);
       await this.driver.manage().window().setRect({
         x: 0, y: 0, width: rect.width + width - innerWidth, height: rect.height + height - innerHeight,
       });
+      // Till the page has a new size (at most 3 s).
+      for (let wait = 0; wait < 30; wait++) {
+        const [nowWidth, nowHeight] = await inner();
+        if (nowWidth !== innerWidth || nowHeight !== innerHeight)
+          break;
+        await pause();
+      }
     }
-    const [innerWidth, innerHeight] = await inner();
+    const [innerWidth, innerHeight] = await settled();
     if (innerWidth !== width || innerHeight !== height)
-      throw new Error(`the page is ${innerWidth} x ${innerHeight}, not ${width} x ${height}`);
+      throw new Error(`the page is ${innerWidth} x ${innerHeight}, not ${width} x ${height} (${seen.join('; ')})`);
   }
 
   async goto(address) {
