@@ -276,17 +276,22 @@ export async function expectChart(page, expected, what) {
 // that the others can go on.
 export async function expectOffline(page, site) {
   const own = await serve(site);
-  await open(page, own.address);
-  await waitFor(() => page.evaluate(async () => {
-    if (!navigator.serviceWorker)
+  // The server ends also when the browser fails on the way (a server left
+  // running would keep the whole test from ending).
+  try {
+    await open(page, own.address);
+    await waitFor(() => page.evaluate(async () => {
+      if (!navigator.serviceWorker)
+        return false;
+      await navigator.serviceWorker.ready;
+      for (const name of await caches.keys())
+        if (await (await caches.open(name)).match('ondulix.wasm'))
+          return true;
       return false;
-    await navigator.serviceWorker.ready;
-    for (const name of await caches.keys())
-      if (await (await caches.open(name)).match('ondulix.wasm'))
-        return true;
-    return false;
-  }), 'the service worker kept no copy of the program', 60);
-  await own.stop();
+    }), 'the service worker kept no copy of the program', 60);
+  } finally {
+    await own.stop();
+  }
   await open(page, own.address);
   await expectField(page, DURCHMESSER, '0,05', 'Durchmesser without a server');
 }
