@@ -15,7 +15,7 @@ export const work = mkdtempSync(join(tmpdir(), 'ondulix-web-'));
 // The desktop build's helper (e2e_tool): the desktop's charts, and what the
 // window says about its controls.
 const tool = process.env.E2E_TOOL;
-function runTool(...args) {
+export function runTool(...args) {
   return execFileSync(tool, args, {
     env: { ...process.env, QT_QPA_PLATFORM: 'offscreen', LC_ALL: 'C.UTF-8' }, encoding: 'utf8',
     stdio: ['ignore', 'pipe', 'pipe'],

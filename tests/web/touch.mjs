@@ -22,13 +22,12 @@
 // - two fingers zoom the page, and the program keeps its state.
 // usage: SITE=build-web/site PACKAGE=build-web/ondulix-lernpaket-1.0.0.zip E2E_TOOL=build/tests/e2e_tool \
 //        node touch.mjs
-import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { PNG } from 'pngjs';
 import {
   CHART, CLOSE_INFO, DURCHMESSER, EDIT1, INTENSITAET, KREISBLENDE, LAYOUT, SCROLLBAR1_LEFT, SCROLLBAR1_RIGHT,
   SCROLLBAR2_LEFT, SCROLLBAR2_RIGHT, SPALTBLENDE, SPEICHERN, WINKEL, Failure, check, chromium, clipboardPicture,
-  desktopChartAt, difference, fieldText, finish, saveBytes, serve, sleep, waitFor,
+  desktopChartAt, difference, fieldText, finish, runTool, saveBytes, serve, sleep, waitFor,
 } from './lib.mjs';
 import { platform } from './platform.mjs';
 
@@ -50,11 +49,9 @@ const SCREENS = [
   { name: 'frame 650 x 744 in a desktop\'s browser', frame: { width: 650, height: 744 }, width: 1280, height: 1024, ratio: 1 },
 ];
 
-const tool = process.env.E2E_TOOL;
 // The fields' texts for chart pixel (x, y), as the formula gives them.
 function readout(x, y) {
-  const [angle, intensity] = execFileSync(tool, ['readout', String(x), String(y)],
-    { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' }, encoding: 'utf8' }).trim().split('\n');
+  const [angle, intensity] = runTool('readout', String(x), String(y)).trim().split('\n');
   return { angle, intensity };
 }
 
@@ -456,9 +453,8 @@ try {
             shown[aperture] = !shown[aperture];
           }
         }
-        const [x, y] = execFileSync(tool, ['reading', row.aperture, String(micrometres(row.diameter)), row.wavelength,
-          row.feature, row.quantity], { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' }, encoding: 'utf8' })
-          .trim().split(' ').map(Number);
+        const [x, y] = runTool('reading', row.aperture, String(micrometres(row.diameter)), row.wavelength,
+          row.feature, row.quantity).trim().split(' ').map(Number);
         // Down left of the feature, high on the chart; then down till the
         // mark stands on the feature's row.
         await moves(program);
