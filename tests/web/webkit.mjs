@@ -5,17 +5,26 @@
 // texts; a copy puts the chart on the X clipboard, or the window says that
 // the browser refused it; a reload without the server shows the program;
 // numbers follow the browser's language; the package for learning
-// platforms does the same in a platform's frame.
+// platforms does the same in a platform's frame. On the iPads' screens of
+// the table (tests/web/screens.mjs, at device pixel ratio 2), the site and
+// the package in the platforms' frames show the whole window as large as
+// fits, sharp, and keep their state when the screen turns. (WebKitGTK's
+// driver gives a pointer of the touch type to the page as a mouse, so the
+// finger's checks run in Chromium alone: tests/web/touch.mjs.)
 // usage: SITE=build-web/site SINGLE=build-web/Ondulix.html PACKAGE=build-web/ondulix-lernpaket-1.0.0.zip \
 //        E2E_TOOL=build/tests/e2e_tool node webkit.mjs
 import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
+import { readFileSync } from 'node:fs';
+import { PNG } from 'pngjs';
 import {
-  PAGE, check, copiedToX, endToEnd, expectEnglishNumbers, expectOffline, finish, localeEnvironment, open, serve,
-  singleFileOnDisk, waitFor, xClipboardText, xvfb,
+  CHART, CLOSE_INFO, DURCHMESSER, PAGE, SCROLLBAR1_RIGHT, WINKEL, check, copiedToX, desktopChartAt, endToEnd,
+  expectEnglishNumbers, expectField, expectOffline, fieldText, finish, localeEnvironment, open, serve,
+  singleFileOnDisk, sleep, waitFor, xClipboardText, xvfb,
 } from './lib.mjs';
-import { packageSession } from './platform.mjs';
+import { packageSession, platform } from './platform.mjs';
+import { SCREENS, chartColumns, expectTurnKeepsState, expectWholeWindow, placement } from './screens.mjs';
 import { WebDriverPage } from './webdriver-page.mjs';
 
 const miniBrowser = ['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser', '/usr/libexec/webkit2gtk-4.1/MiniBrowser',
@@ -24,16 +33,17 @@ if (!miniBrowser)
   throw new Error('no MiniBrowser of WebKitGTK (Debian package: webkit2gtk-driver)');
 
 // A crashed web process can leave a WebDriver call waiting for ever: the
-// whole test has ten minutes. Should it run out, the log says what still
+// whole test has twenty minutes. Should they run out, the log says what still
 // holds the test open.
 setTimeout(() => {
-  console.log('FAIL WebKit: the test did not end within ten minutes; still open: '
+  console.log('FAIL WebKit: the test did not end within twenty minutes; still open: '
     + `${process.getActiveResourcesInfo().join(', ')}; drivers' processes: ${[...drivers].map(d => d.pid).join(', ')}`);
   process.exit(1);
-}, 600_000).unref();
+}, 1_200_000).unref();
 
 const server = await serve(process.env.SITE);
-const screen = await xvfb('1400x1100');
+// Large enough for an iPad Pro's page at ratio 2 and the browser's bar.
+const screen = await xvfb('2200x2900');
 console.log(`site ${process.env.SITE} at ${server.address}, ${miniBrowser}`);
 
 const freePort = () => new Promise(resolve => {
@@ -58,7 +68,7 @@ const skiaAbort = /\[skia\].*fatal error/;
 
 // WebKitWebDriver on a free port, MiniBrowser in automation mode, in the
 // browser's language (WebKitGTK takes it from the environment).
-async function webkit(language) {
+async function webkit(language, ratio = 1) {
   const port = await freePort();
   const locale = language.replace('-', '_');
   // The driver leads a process group of its own, which its MiniBrowser and
@@ -69,7 +79,7 @@ async function webkit(language) {
     detached: true,
     stdio: ['ignore', 'ignore', 'pipe'],
     env: { ...process.env, DISPLAY: screen.display, LANGUAGE: locale, ...localeEnvironment(language),
-      WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' },
+      WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1', GDK_SCALE: String(ratio) },
   });
   drivers.add(driver);
   driver.end = () => {
@@ -111,9 +121,9 @@ async function webkit(language) {
 
 // check() in a new browser session in the browser's language, with that
 // one more run.
-async function checkWebKit(name, language, body) {
+async function checkWebKit(name, language, body, ratio = 1) {
   const session = async () => {
-    const page = await webkit(language);
+    const page = await webkit(language, ratio);
     try {
       await body(page);
     } finally {
@@ -132,6 +142,35 @@ async function checkWebKit(name, language, body) {
       await session();
     }
   });
+}
+
+// The program on a screen of the table (a frame's in the platform lms),
+// its info panel closed, as screens.mjs reads it back.
+async function startOn(page, screen, lms) {
+  await page.setViewport(screen);
+  await page.goto(screen.frame
+    ? lms.upload(readFileSync(process.env.PACKAGE), screen.frame.height, screen.frame.width) : server.address);
+  const document = screen.frame ? 'document.querySelector(\'iframe\').contentDocument, '
+    + 'document.querySelector(\'iframe\')' : 'document, null';
+  const program = {
+    page, screen,
+    document: fn => page.driver.executeScript(`return (${fn})(${document});`),
+    shot: async () => PNG.sync.read(Buffer.from(await page.driver.takeScreenshot(), 'base64')),
+  };
+  await waitFor(() => program.document(doc => {
+    const element = doc && doc.getElementById('screen');
+    return !!element && !element.hidden && element.childElementCount > 0;
+  }), `${screen.name}: the program did not appear`, 60);
+  program.place = await placement(program);
+  // The first click may come before the window takes input: click until it took.
+  const startChart = desktopChartAt(program.place.scale * screen.ratio, 50, 500, 'slit');
+  let last;
+  await waitFor(async () => {
+    await page.mouse.click(...program.place.at(CLOSE_INFO));
+    last = await chartColumns(program, startChart);
+    return last.ok || await sleep(200);
+  }, () => `${screen.name}: the start chart: ${last.text}`, 30);
+  return program;
 }
 
 const copies = { written: 0, refused: 0 };
@@ -157,6 +196,30 @@ try {
   await checkWebKit('WebKit: the package in a learning platform\'s frame: the desktop\'s session', 'de-DE', async page => {
     await packageSession(page, copied);
   });
+  const lms = await platform();
+  try {
+    for (const screen of SCREENS.filter(s => s.ipad)) {
+      await checkWebKit(`WebKit, ${screen.name}: the whole window as large as fits, nothing scrolls, the chart `
+        + 'sharp; turned, the same state', 'de-DE', async page => {
+        const program = await startOn(page, screen, lms);
+        const field = (place, text) => expectField(page, program.place.at(place), text, `${screen.name}`);
+        console.log(`WebKit, ${screen.name}: scale ${program.place.scale.toFixed(4)}`);
+        await expectWholeWindow(program);
+        for (let i = 0; i < 3; i++)
+          await page.mouse.click(...program.place.at(SCROLLBAR1_RIGHT));
+        await field(DURCHMESSER, '0,053');
+        await page.mouse.move(...program.place.at([CHART.x + 407.5, CHART.y + 320.5]));
+        const angle = await fieldText(page, program.place.at(WINKEL));
+        if (screen.frame)
+          return; // a frame keeps its size when the device turns
+        await expectTurnKeepsState(program, () => page.setViewport({ width: screen.height, height: screen.width }),
+          field, angle);
+        console.log(`WebKit, ${screen.name}, turned: scale ${program.place.scale.toFixed(4)}`);
+      }, screen.ratio);
+    }
+  } finally {
+    await lms.stop();
+  }
 } finally {
   for (const driver of drivers)
     driver.end();
