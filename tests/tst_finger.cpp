@@ -2,7 +2,8 @@
 // screen's scale factor, as the web edition sets it): taps scattered as a
 // finger's are act on the control they aim at, a drag over the chart reads
 // the point a finger's width above the finger, and the mouse works as
-// before.
+// before. Run with QT_SCALE_FACTOR=2 too: a tablet's screen, two device
+// pixels per CSS pixel, the page's scale on top of that.
 #include "ChartMapping.h"
 #include "FingerInput.h"
 #include "ScreenScale.h"
@@ -95,7 +96,7 @@ private:
     // pixel: the device pixel of its corner, or none.
     std::optional<QPoint> pictureOrigin() const;
     // The device pixel at the centre of the mark's cross in the backing
-    // store (its arms one device pixel wide here), or none.
+    // store (of arms two device pixels wide, the left or upper one), or none.
     std::optional<QPoint> markCentre() const;
 
     QPointingDevice *m_finger = nullptr;
@@ -124,10 +125,13 @@ void TestFinger::init()
     // before the program's window is first drawn.
     ScreenScale::apply(QGuiApplication::primaryScreen(), factor);
     WindowTestCase::init();
-    // The ratio as the toolkit keeps it, to a few millionths.
-    QVERIFY(std::abs(f->form()->devicePixelRatio() - factor) < 1e-4);
+    // The ratio as the toolkit keeps it, to a few millionths: the screen's
+    // own (QT_SCALE_FACTOR, 1 where unset) times the page's scale.
+    const qreal screenRatio = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+        ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+        : 1.0;
+    QVERIFY(std::abs(f->form()->devicePixelRatio() - screenRatio * factor) < 1e-4);
     f->closeInfo();
-
 }
 
 void TestFinger::cleanup()
@@ -190,7 +194,8 @@ std::optional<QPoint> TestFinger::markCentre() const
     const auto *store = static_cast<const QImage *>(f->form()->backingStore()->paintDevice());
     const QRgb mark = QColor::fromRgb(ChartView::MarkColour).rgb();
     // The vertical arms lie in the column with the most of the mark's
-    // pixels, the horizontal ones in the row with the most.
+    // pixels, the horizontal ones in the row with the most (the first of
+    // two, where the arms are two device pixels wide).
     QMap<int, int> columns;
     QMap<int, int> rows;
     for (int y = 0; y < store->height(); ++y) {
@@ -319,7 +324,7 @@ void TestFinger::reading()
 {
     QFETCH(QPoint, start);
     QFETCH(bool, below);
-    if (scale() < 1.0) {
+    if (f->form()->devicePixelRatio() < 1.0) {
         // Below one device pixel per pixel the painter must scale down too,
         // as the browser's Qt does; Debian 12's desktop Qt paints unscaled there.
         QImage probe(1, 1, QImage::Format_RGB32);
