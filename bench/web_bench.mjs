@@ -37,6 +37,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { PNG } from 'pngjs';
 import { CLOSE_INFO, CHART, Failure, LAYOUT, PAGE, chromium, serve, waitFor } from '../tests/web/lib.mjs';
 import { platform } from '../tests/web/platform.mjs';
 
@@ -70,17 +71,21 @@ async function within(seconds, what, promise) {
   }
 }
 
-// A small part of the page until its pixels change from the page's grey:
-// the time it was first seen drawn.
+// A small part of the info panel's title until it shows the panel's white:
+// the time it was first seen drawn. (Not a change from the first look at
+// it: taken late, that look may already show the window.)
 async function firstDrawn(page, clip, started) {
-  const blank = await page.screenshot({ clip, encoding: 'base64' });
   let seen;
   await waitFor(async () => {
     const now = performance.now();
-    if (await page.screenshot({ clip, encoding: 'base64' }) === blank)
-      return false;
-    seen = now - started;
-    return true;
+    const { data } = PNG.sync.read(await page.screenshot({ clip, type: 'png' }));
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255) {
+        seen = now - started;
+        return true;
+      }
+    }
+    return false;
   }, 'the window\'s first frame did not come within 60 s', 60, 5);
   return seen;
 }

@@ -9,7 +9,7 @@
 #    (chromium.mjs), Firefox ESR (firefox.mjs) and WebKitGTK (webkit.mjs),
 #    and the package on an imitated learning platform (platform.mjs);
 #  - phones, tablets, a laptop, a whiteboard and platforms' frames, by finger,
-#    in Chromium (touch.mjs).
+#    in Chromium (touch.mjs); the iPads' screens in WebKitGTK too (webkit.mjs).
 # usage: tests/web/run.sh DESKTOP_BUILD
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
