@@ -201,6 +201,7 @@ try {
         const mark = await findMark(program);
         if (!mark)
           throw new Failure(`no mark on the screen (seed ${seed})`);
+        await expectCanvasIsPicture(program, `after the drag (seed ${seed})`);
         const angle = await field(program, WINKEL);
         const intensity = await field(program, INTENSITAET);
         // The finger is still down: the fields were read through the mouse's
@@ -367,6 +368,35 @@ try {
   await lms.stop();
 }
 finish();
+
+// The page's canvas shows the program's picture everywhere, not only where
+// the last paints changed it: put whole again from the program's picture
+// (as after a canvas the browser lost and gave back blank), the screen stays
+// the same, pixel for pixel. A part the page was not given, such as a
+// field's edge after a drag, would show as a difference.
+async function expectCanvasIsPicture(program, what) {
+  const shown = await program.shot();
+  await program.document(doc => {
+    const find = root => [...root.querySelectorAll('.qt-window-canvas-container canvas'),
+      ...[...root.querySelectorAll('*')].filter(e => e.shadowRoot).flatMap(e => find(e.shadowRoot))];
+    for (const canvas of find(doc)) {
+      canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+      canvas.dispatchEvent(new Event('contextrestored'));
+    }
+  });
+  let again;
+  const differs = () => shown.data.findIndex((value, i) => value !== again.data[i]);
+  await waitFor(async () => {
+    await settle(program);
+    again = await program.shot();
+    return differs() < 0;
+  }, () => {
+    const at = Math.floor(differs() / 4);
+    return `${what}: the screen's device pixel (${at % shown.width}, ${Math.floor(at / shown.width)}) differs from `
+      + `the program's picture (${saveBytes(PNG.sync.write(shown), 'before-whole')}, `
+      + `${saveBytes(PNG.sync.write(again), 'whole')})`;
+  }, 10);
+}
 
 async function expectField(program, place, text) {
   let shown;
