@@ -96,7 +96,8 @@ private:
     // pixel: the device pixel of its corner, or none.
     std::optional<QPoint> pictureOrigin() const;
     // The device pixel at the centre of the mark's cross in the backing
-    // store (of arms two device pixels wide, the left or upper one), or none.
+    // store (its arms one device pixel wide, two at QT_SCALE_FACTOR=2, and
+    // then the left or upper one), or none.
     std::optional<QPoint> markCentre() const;
 
     QPointingDevice *m_finger = nullptr;

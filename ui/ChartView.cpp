@@ -149,21 +149,6 @@ bool ChartView::copyToDevice(QPainter &painter, QPoint origin) const
     // its right or bottom: there the picture's last column or row goes on.
     const QRect picture(origin, source.size());
     const QRect bounds = picture.adjusted(0, 0, 1, 1) & target->rect();
-    // A browser's backing store clears what is to be painted in the
-    // screen's whole pixels (two device pixels on most tablets). In a window
-    // scaled by a fractional factor these reach up to one of them beyond
-    // the device pixels that this paint is given, and left so, the page
-    // would show through the chart in stripes. The copy covers them too,
-    // within the device pixels wholly the chart's: there they are pixels of
-    // its picture. (Not over the part of the mark that this paint does not
-    // draw again.)
-    const qreal factor = ScreenScale::factor(screen());
-    const int spill = factor == 1.0 ? 0 : qCeil(source.devicePixelRatio() / factor);
-    const QRectF whole = painter.deviceTransform().mapRect(QRectF(rect()));
-    const QRect own = QRect(QPoint(qCeil(whole.left()), qCeil(whole.top())),
-                          QPoint(qFloor(whole.right()) - 1, qFloor(whole.bottom()) - 1))
-        & bounds;
-    const QRegion kept = QRegion(markOnDevice(origin)) - clip;
     const auto copy = [&](const QRect &area) {
         if (area.isEmpty())
             return;
@@ -185,12 +170,8 @@ bool ChartView::copyToDevice(QPainter &painter, QPoint origin) const
                 to[x] = put(row[source.width() - 1]);
         }
     };
-    for (const QRect &part : clip) {
+    for (const QRect &part : clip)
         copy(part & bounds);
-        if (spill)
-            for (const QRect &spilled : QRegion(part.adjusted(-spill, -spill, spill, spill) & own) - kept)
-                copy(spilled);
-    }
     return true;
 }
 
@@ -225,15 +206,6 @@ void ChartView::setMark(std::optional<QPoint> pixel)
     m_flushing = true;
     repaint(changed);
     m_flushing = false;
-}
-
-QRect ChartView::markOnDevice(QPoint origin) const
-{
-    if (!m_mark)
-        return {};
-    const MarkShape shape = markShape(origin);
-    return QRect(shape.centre - QPoint(shape.arm, shape.arm), QSize(2 * shape.arm + 1, 2 * shape.arm + 1))
-        .adjusted(0, 0, shape.width, shape.width);
 }
 
 ChartView::MarkShape ChartView::markShape(QPoint origin) const

@@ -114,7 +114,6 @@ private:
         int gap = 0; // around the centre
     };
     MarkShape markShape(QPoint origin) const;
-    QRect markOnDevice(QPoint origin) const;
     void paintMark(QPainter &painter, QPoint origin) const;
     QRect markArea(QPoint pixel) const;
 

@@ -16,7 +16,8 @@
 // - a finger drawn slowly over the chart reads the point under its mark:
 //   the fields show the formula's values for that chart pixel, the mark is
 //   drawn there, lifting the finger leaves the values, and a copy of the
-//   chart has no mark;
+//   chart has no mark; the page's canvas is then opaque and equals the
+//   program's picture put whole again;
 // - every reading of the worksheets (docs/worksheets/readings.tsv) by
 //   finger alone, in a platform's frame on an upright iPad;
 // - two fingers zoom the page, and the program keeps its state.
@@ -112,6 +113,14 @@ const touch = (program, type, points) => program.session.send('Input.dispatchTou
 // changed reaches the screen in the frame after that.)
 const settle = program => program.page.evaluate(() => new Promise(resolve =>
   setTimeout(() => requestAnimationFrame(() => setTimeout(resolve, 0)), 0)));
+// The window's canvases, in the program's document (the screen's shadow
+// tree), as the source of a function for the page.
+const WINDOW_CANVASES = `root => {
+  const find = root => [...root.querySelectorAll('.qt-window-canvas-container canvas'),
+    ...[...root.querySelectorAll('*')].filter(e => e.shadowRoot).flatMap(e => find(e.shadowRoot))];
+  return find(root);
+}`;
+
 // A tap at a place of the window's (its own pixels), or at a page's point.
 async function tap(program, place, pagePoint = null) {
   const point = pagePoint ?? program.place.at(place);
@@ -369,21 +378,41 @@ try {
 }
 finish();
 
-// The page's canvas shows the program's picture everywhere, not only where
-// the last paints changed it: put whole again from the program's picture
-// (as after a canvas the browser lost and gave back blank), the screen stays
-// the same, pixel for pixel. A part the page was not given, such as a
-// field's edge after a drag, would show as a difference.
+// What the page shows of the window's canvas is the program's picture,
+// opaque, not only where the last paints changed it:
+// - every pixel of the window's box is opaque (the window paints all of its
+//   own, and a pixel cleared but not painted again lets the page show
+//   through, as at a field's edge after its text changed);
+// - put whole again from the program's picture (as after a canvas the
+//   browser lost and gave back blank), the screen stays the same, pixel for
+//   pixel (a part the canvas was not given would have stayed stale).
 async function expectCanvasIsPicture(program, what) {
+  await settle(program);
+  const box = [Math.floor(program.place.width * program.screen.ratio),
+    Math.floor(program.place.height * program.screen.ratio)];
+  const opaque = await program.document(`(doc => {
+    const canvases = (${WINDOW_CANVASES})(doc);
+    for (const canvas of canvases) {
+      const width = Math.min(${box[0]}, canvas.width), height = Math.min(${box[1]}, canvas.height);
+      const { data } = canvas.getContext('2d').getImageData(0, 0, width, height);
+      for (let i = 3; i < data.length; i += 4)
+        if (data[i] !== 255)
+          return { canvases: canvases.length, clear: [Math.floor(i / 4) % width, Math.floor(i / 4 / width), data[i]] };
+    }
+    return { canvases: canvases.length };
+  })`);
+  if (!opaque.canvases)
+    throw new Failure(`${what}: the page has no window canvas`);
+  if (opaque.clear)
+    throw new Failure(`${what}: the canvas's pixel (${opaque.clear[0]}, ${opaque.clear[1]}) is not opaque (alpha `
+      + `${opaque.clear[2]}): the page shows through (${saveBytes(PNG.sync.write(await program.shot()), 'see-through')})`);
   const shown = await program.shot();
-  await program.document(doc => {
-    const find = root => [...root.querySelectorAll('.qt-window-canvas-container canvas'),
-      ...[...root.querySelectorAll('*')].filter(e => e.shadowRoot).flatMap(e => find(e.shadowRoot))];
-    for (const canvas of find(doc)) {
+  await program.document(`(doc => {
+    for (const canvas of (${WINDOW_CANVASES})(doc)) {
       canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
       canvas.dispatchEvent(new Event('contextrestored'));
     }
-  });
+  })`);
   let again;
   const differs = () => shown.data.findIndex((value, i) => value !== again.data[i]);
   await waitFor(async () => {

@@ -14,9 +14,8 @@
 // usage: SITE=build-web/site SINGLE=build-web/Ondulix.html PACKAGE=build-web/ondulix-lernpaket-1.0.0.zip \
 //        E2E_TOOL=build/tests/e2e_tool node webkit.mjs
 import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
-import { readFileSync } from 'node:fs';
 import { PNG } from 'pngjs';
 import {
   CHART, CLOSE_INFO, DURCHMESSER, PAGE, SCROLLBAR1_RIGHT, WINKEL, check, copiedToX, desktopChartAt, endToEnd,
