@@ -10,7 +10,7 @@
 //  - place: placement()'s answer, kept by the test.
 import { readFileSync } from 'node:fs';
 import { PNG } from 'pngjs';
-import { CHART, DURCHMESSER, EDIT1, LAYOUT, WINKEL, Failure, desktopChartAt, waitFor } from './lib.mjs';
+import { CHART, CLOSE_INFO, DURCHMESSER, EDIT1, LAYOUT, WINKEL, Failure, desktopChartAt, sleep, waitFor } from './lib.mjs';
 
 // The screens: CSS pixels and device pixel ratio; a frame is a learning
 // platform's (Moodle's player shows a package in such a frame on an iPad
@@ -203,4 +203,24 @@ export async function expectTurnKeepsState(program, turn, expectField, angle) {
   await expectField(DURCHMESSER, '0,053');
   await expectField(EDIT1, '500');
   await expectField(WINKEL, angle);
+}
+
+// Once the program's page has loaded: waits till the program shows, reads
+// where its window stands (program.place), and closes its info panel with
+// press(place), a tap or a click at a place of the window's, till the start
+// chart shows. The first press may come before the window takes input.
+export async function closeInfoPanel(program, press) {
+  const { screen } = program;
+  await waitFor(() => program.document(doc => {
+    const element = doc && doc.getElementById('screen');
+    return !!element && !element.hidden && element.childElementCount > 0;
+  }), `${screen.name}: the program did not appear`, 60);
+  program.place = await placement(program);
+  const startChart = desktopChartAt(program.place.scale * screen.ratio, 50, 500, 'slit');
+  let last;
+  await waitFor(async () => {
+    await press(CLOSE_INFO);
+    last = await chartColumns(program, startChart);
+    return last.ok || await sleep(200);
+  }, () => `${screen.name}: the start chart: ${last.text}`, 30);
 }

@@ -26,13 +26,13 @@
 import { readFileSync } from 'node:fs';
 import { PNG } from 'pngjs';
 import {
-  CHART, CLOSE_INFO, DURCHMESSER, EDIT1, INTENSITAET, KREISBLENDE, SCROLLBAR1_LEFT, SCROLLBAR1_RIGHT,
+  CHART, DURCHMESSER, EDIT1, INTENSITAET, KREISBLENDE, SCROLLBAR1_LEFT, SCROLLBAR1_RIGHT,
   SCROLLBAR2_LEFT, SCROLLBAR2_RIGHT, SPALTBLENDE, SPEICHERN, WINKEL, Failure, check, chromium, clipboardPicture,
   desktopChartAt, difference, fieldText, finish, runTool, saveBytes, serve, sleep, waitFor,
 } from './lib.mjs';
 import { platform } from './platform.mjs';
 import {
-  SCREENS, chartColumns, expectTurnKeepsState, expectWholeWindow, placement, screenChart,
+  SCREENS, closeInfoPanel, expectTurnKeepsState, expectWholeWindow, screenChart,
 } from './screens.mjs';
 
 // The fields' texts for chart pixel (x, y), as the formula gives them.
@@ -90,19 +90,7 @@ async function start(screen) {
     ? page.evaluate(`(${fn})(document.querySelector('iframe').contentDocument, document.querySelector('iframe'))`)
     : page.evaluate(`(${fn})(document, null)`);
   program.shot = async () => PNG.sync.read(await page.screenshot({ type: 'png', captureBeyondViewport: false }));
-  await waitFor(() => program.document(doc => {
-    const element = doc && doc.getElementById('screen');
-    return !!element && !element.hidden && element.childElementCount > 0;
-  }), `${screen.name}: the program did not appear`, 60);
-  program.place = await placement(program);
-  // The first tap may come before the window takes input: tap until it took.
-  const startChart = desktopChartAt(program.place.scale * screen.ratio, 50, 500, 'slit');
-  let last;
-  await waitFor(async () => {
-    await tap(program, CLOSE_INFO);
-    last = await chartColumns(program, startChart);
-    return last.ok || await sleep(200);
-  }, () => `${screen.name}: the start chart: ${last.text}`, 30);
+  await closeInfoPanel(program, place => tap(program, place));
   return program;
 }
 

@@ -18,12 +18,12 @@ import { existsSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { PNG } from 'pngjs';
 import {
-  CHART, CLOSE_INFO, DURCHMESSER, PAGE, SCROLLBAR1_RIGHT, WINKEL, check, copiedToX, desktopChartAt, endToEnd,
+  CHART, DURCHMESSER, PAGE, SCROLLBAR1_RIGHT, WINKEL, check, copiedToX, endToEnd,
   expectEnglishNumbers, expectField, expectOffline, fieldText, finish, localeEnvironment, open, serve,
-  singleFileOnDisk, sleep, waitFor, xClipboardText, xvfb,
+  singleFileOnDisk, waitFor, xClipboardText, xvfb,
 } from './lib.mjs';
 import { packageSession, platform } from './platform.mjs';
-import { SCREENS, chartColumns, expectTurnKeepsState, expectWholeWindow, placement } from './screens.mjs';
+import { SCREENS, closeInfoPanel, expectTurnKeepsState, expectWholeWindow } from './screens.mjs';
 import { WebDriverPage } from './webdriver-page.mjs';
 
 const miniBrowser = ['/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser', '/usr/libexec/webkit2gtk-4.1/MiniBrowser',
@@ -156,19 +156,7 @@ async function startOn(page, screen, lms) {
     document: fn => page.driver.executeScript(`return (${fn})(${document});`),
     shot: async () => PNG.sync.read(Buffer.from(await page.driver.takeScreenshot(), 'base64')),
   };
-  await waitFor(() => program.document(doc => {
-    const element = doc && doc.getElementById('screen');
-    return !!element && !element.hidden && element.childElementCount > 0;
-  }), `${screen.name}: the program did not appear`, 60);
-  program.place = await placement(program);
-  // The first click may come before the window takes input: click until it took.
-  const startChart = desktopChartAt(program.place.scale * screen.ratio, 50, 500, 'slit');
-  let last;
-  await waitFor(async () => {
-    await page.mouse.click(...program.place.at(CLOSE_INFO));
-    last = await chartColumns(program, startChart);
-    return last.ok || await sleep(200);
-  }, () => `${screen.name}: the start chart: ${last.text}`, 30);
+  await closeInfoPanel(program, place => page.mouse.click(...program.place.at(place)));
   return program;
 }
 
