@@ -75,8 +75,11 @@ pinch_patch=$root/web/qt-wasm-pinch-zoom.patch
 # web/qt-wasm-fractional-scale.patch (after the compositor's) puts a scaled
 # window's changes on the canvas whole, to their last device pixel.
 scale_patch=$root/web/qt-wasm-fractional-scale.patch
+# web/qt-wasm-canvas-tiles.patch (after those two) draws the window on tiles,
+# so that the browser takes only the tiles a frame changed.
+tiles_patch=$root/web/qt-wasm-canvas-tiles.patch
 qt_patches=(no-bundled-fonts "$(sha256sum < "$accessibility_patch")" "$(sha256sum < "$compositor_patch")"
-    "$(sha256sum < "$pinch_patch")" "$(sha256sum < "$scale_patch")")
+    "$(sha256sum < "$pinch_patch")" "$(sha256sum < "$scale_patch")" "$(sha256sum < "$tiles_patch")")
 # The compiler is part of every key: objects of another emscripten may not
 # link with the program (its system libraries and ABI change between versions).
 emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
@@ -130,7 +133,7 @@ build_qt() {
     # the build stops. A Qt update that moved the code must be met by a new
     # patch, not by a hunk that lands somewhere else.
     local p
-    for p in "$accessibility_patch" "$compositor_patch" "$pinch_patch" "$scale_patch"; do
+    for p in "$accessibility_patch" "$compositor_patch" "$pinch_patch" "$scale_patch" "$tiles_patch"; do
         patch -d "$work/src" -p1 --fuzz=0 --forward --batch --quiet < "$p" ||
             { log "$(basename "$p") does not apply to Qt $qt_version"; return 1; }
     done

@@ -20,7 +20,7 @@ import {
   CHART, COURSE, PAGE, CLOSE_INFO, DURCHMESSER, EDIT1, ENDE, HINWEIS, INFO, INTENSITAET, KREISBLENDE, LAYOUT, SCROLLBAR1_RIGHT,
   SCROLLBAR2_RIGHT, SPALTBLENDE, SPEICHERN, WINKEL, Failure, check, chromium, clipboardPicture, desktopChart,
   desktopChartAt, difference, differenceOutside, endToEnd, expectChart, expectEnded, expectEnglishNumbers,
-  expectField, fieldText, finish, framed, open, openFramed, serve, shot, singleFileOnDisk, waitFor,
+  WINDOW_TILES, expectField, fieldText, finish, framed, open, openFramed, serve, shot, singleFileOnDisk, waitFor,
 } from './lib.mjs';
 import { platform, unzip } from './platform.mjs';
 
@@ -112,23 +112,17 @@ try {
     await open(page, server.address);
     const start = desktopChart(50, 500, 'slit');
     await expectChart(page, start, 'the chart before the canvas was lost');
-    // What a browser does under memory pressure: the 2D canvas loses its
-    // pixels, and when it is given back it is blank and says so.
-    // The window's canvases, in the screen's shadow tree.
-    const windowCanvases = () => {
-      const find = root => [...root.querySelectorAll('.qt-window-canvas-container canvas'),
-        ...[...root.querySelectorAll('*')].filter(e => e.shadowRoot).flatMap(e => find(e.shadowRoot))];
-      return find(document);
-    };
-    const canvases = await page.evaluate(`(${windowCanvases})().map(canvas => {
-      canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
-      return canvas;
-    }).length`);
-    if (canvases === 0)
+    // What a browser does under memory pressure: a 2D canvas loses its
+    // pixels, and when it is given back it is blank and says so. Here all
+    // of the window's tiles.
+    const tiles = await page.evaluate(`(${WINDOW_TILES})(document).map(({ context, width, height }) =>
+      context.clearRect(0, 0, width, height)).length`);
+    if (tiles === 0)
       throw new Failure('the page has no window canvas');
     await waitFor(async () => difference(await shot(page, CHART, 'cleared'), start) !== null,
       'the cleared canvas still shows the chart', 10);
-    await page.evaluate(`(${windowCanvases})().forEach(canvas => canvas.dispatchEvent(new Event('contextrestored')))`);
+    await page.evaluate(`(${WINDOW_TILES})(document).forEach(({ context }) =>
+      context.canvas.dispatchEvent(new Event('contextrestored')))`);
     // Nothing in the window changed: only the restore can bring the chart back.
     await expectChart(page, start, 'the chart after the canvas was restored');
     await expectField(page, DURCHMESSER, '0,05', 'Durchmesser after the canvas was restored');
@@ -139,6 +133,19 @@ try {
     await expectEnded(page);
   });
   await page.close();
+
+  await check('without OffscreenCanvas the window is drawn on one canvas, and draws the same', async () => {
+    const plain = await newPage(browser);
+    // As a browser that cannot hand a canvas's drawing to an OffscreenCanvas.
+    await plain.evaluateOnNewDocument(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
+    await open(plain, server.address);
+    const tiles = await plain.evaluate(`(${WINDOW_TILES})(document).length`);
+    if (tiles !== 1)
+      throw new Failure(`the window is drawn on ${tiles} canvases, not one`);
+    await plain.mouse.click(...SCROLLBAR2_RIGHT);
+    await expectChart(plain, desktopChart(50, 501, 'slit'), 'scroll bar 2 at 501');
+    await plain.close();
+  });
 
   await check('a refused copy is said in the window, and nothing else changes', async () => {
     const refused = await newPage(browser, { clipboard: false });

@@ -257,6 +257,21 @@ export function saveBytes(bytes, name) {
   return file;
 }
 
+// The window's pixels on the page, as the source of a function for the page:
+// given a document, it gives the tiles the window is drawn on (in its shadow
+// trees too), each with its 2D context (the page's canvas of an offscreen
+// tile has none of its own) and its place in the window's picture, in device
+// pixels.
+export const WINDOW_TILES = `root => {
+  const find = root => [...root.querySelectorAll('.qt-window-tiles canvas'),
+    ...[...root.querySelectorAll('*')].filter(e => e.shadowRoot).flatMap(e => find(e.shadowRoot))];
+  return find(root).map(canvas => ({
+    context: canvas.qtContext2d,
+    left: Number(canvas.dataset.deviceX), top: Number(canvas.dataset.deviceY),
+    width: canvas.width, height: canvas.height,
+  }));
+}`;
+
 // The page's pixels in a rectangle, as a PNG file.
 export async function shot(page, clip, name = 'screen') {
   return saveBytes(await page.screenshot({ clip, type: 'png', captureBeyondViewport: false }), name);

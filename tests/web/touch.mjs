@@ -16,8 +16,8 @@
 // - a finger drawn slowly over the chart reads the point under its mark:
 //   the fields show the formula's values for that chart pixel, the mark is
 //   drawn there, lifting the finger leaves the values, and a copy of the
-//   chart has no mark; the page's canvas is then opaque and equals the
-//   program's picture put whole again;
+//   chart has no mark; the window's tiles on the page are then opaque and
+//   equal the program's picture put whole again;
 // - every reading of the worksheets (docs/worksheets/readings.tsv) by
 //   finger alone, in a platform's frame on an upright iPad;
 // - two fingers zoom the page, and the program keeps its state.
@@ -28,7 +28,7 @@ import { PNG } from 'pngjs';
 import {
   CHART, DURCHMESSER, EDIT1, INTENSITAET, KREISBLENDE, SCROLLBAR1_LEFT, SCROLLBAR1_RIGHT,
   SCROLLBAR2_LEFT, SCROLLBAR2_RIGHT, SPALTBLENDE, SPEICHERN, WINKEL, Failure, check, chromium, clipboardPicture,
-  desktopChartAt, difference, fieldText, finish, runTool, saveBytes, serve, sleep, waitFor,
+  WINDOW_TILES, desktopChartAt, difference, fieldText, finish, runTool, saveBytes, serve, sleep, waitFor,
 } from './lib.mjs';
 import { platform } from './platform.mjs';
 import {
@@ -101,14 +101,6 @@ const touch = (program, type, points) => program.session.send('Input.dispatchTou
 // changed reaches the screen in the frame after that.)
 const settle = program => program.page.evaluate(() => new Promise(resolve =>
   setTimeout(() => requestAnimationFrame(() => setTimeout(resolve, 0)), 0)));
-// The window's canvases, in the program's document (the screen's shadow
-// tree), as the source of a function for the page.
-const WINDOW_CANVASES = `root => {
-  const find = root => [...root.querySelectorAll('.qt-window-canvas-container canvas'),
-    ...[...root.querySelectorAll('*')].filter(e => e.shadowRoot).flatMap(e => find(e.shadowRoot))];
-  return find(root);
-}`;
-
 // A tap at a place of the window's (its own pixels), or at a page's point.
 async function tap(program, place, pagePoint = null) {
   const point = pagePoint ?? program.place.at(place);
@@ -366,39 +358,42 @@ try {
 }
 finish();
 
-// What the page shows of the window's canvas is the program's picture,
+// What the page shows of the window (its tiles) is the program's picture,
 // opaque, not only where the last paints changed it:
 // - every pixel of the window's box is opaque (the window paints all of its
 //   own, and a pixel cleared but not painted again lets the page show
 //   through, as at a field's edge after its text changed);
-// - put whole again from the program's picture (as after a canvas the
+// - put whole again from the program's picture (as after canvases the
 //   browser lost and gave back blank), the screen stays the same, pixel for
-//   pixel (a part the canvas was not given would have stayed stale).
+//   pixel (a part no tile was given would have stayed stale).
 async function expectCanvasIsPicture(program, what) {
   await settle(program);
   const box = [Math.floor(program.place.width * program.screen.ratio),
     Math.floor(program.place.height * program.screen.ratio)];
   const opaque = await program.document(`(doc => {
-    const canvases = (${WINDOW_CANVASES})(doc);
-    for (const canvas of canvases) {
-      const width = Math.min(${box[0]}, canvas.width), height = Math.min(${box[1]}, canvas.height);
-      const { data } = canvas.getContext('2d').getImageData(0, 0, width, height);
+    const tiles = (${WINDOW_TILES})(doc);
+    for (const tile of tiles) {
+      const width = Math.min(${box[0]} - tile.left, tile.width), height = Math.min(${box[1]} - tile.top, tile.height);
+      if (width <= 0 || height <= 0)
+        continue;
+      const { data } = tile.context.getImageData(0, 0, width, height);
       for (let i = 3; i < data.length; i += 4)
         if (data[i] !== 255)
-          return { canvases: canvases.length, clear: [Math.floor(i / 4) % width, Math.floor(i / 4 / width), data[i]] };
+          return { tiles: tiles.length,
+            clear: [tile.left + Math.floor(i / 4) % width, tile.top + Math.floor(i / 4 / width), data[i]] };
     }
-    return { canvases: canvases.length };
+    return { tiles: tiles.length };
   })`);
-  if (!opaque.canvases)
+  if (!opaque.tiles)
     throw new Failure(`${what}: the page has no window canvas`);
   if (opaque.clear)
     throw new Failure(`${what}: the canvas's pixel (${opaque.clear[0]}, ${opaque.clear[1]}) is not opaque (alpha `
       + `${opaque.clear[2]}): the page shows through (${saveBytes(PNG.sync.write(await program.shot()), 'see-through')})`);
   const shown = await program.shot();
   await program.document(`(doc => {
-    for (const canvas of (${WINDOW_CANVASES})(doc)) {
-      canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
-      canvas.dispatchEvent(new Event('contextrestored'));
+    for (const { context, width, height } of (${WINDOW_TILES})(doc)) {
+      context.clearRect(0, 0, width, height);
+      context.canvas.dispatchEvent(new Event('contextrestored'));
     }
   })`);
   let again;
