@@ -216,7 +216,11 @@ try {
         }
         if (await field(program, WINKEL) !== angle)
           throw new Failure('the angle changed when the finger was lifted');
-        // A copy of the chart has no mark.
+        // A copy of the chart has no mark. The clipboard holds another
+        // program's text first, so that the picture waited for is this
+        // copy's: the row before copied a picture too, and a read of that one
+        // while this copy lands finds its data changed under it.
+        await program.page.evaluate(() => navigator.clipboard.writeText('another program\'s text'));
         await tap(program, SPEICHERN);
         const copy = await waitFor(() => clipboardPicture(program.page).then(file => file ?? undefined),
           'no picture on the clipboard', 10);
